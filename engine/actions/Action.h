@@ -1,0 +1,119 @@
+#pragma once
+// Timed actions: the base classes every action (the engine's and the game's) derives from.
+#include "core/Ref.h"
+#include <list>
+#include <unordered_map>
+#include <vector>
+
+namespace eng {
+
+class Node;
+
+class Action : public Ref {
+public:
+    static constexpr int kInvalidTag = -1;
+
+    virtual void startWithTarget(Node* target) { target_ = original_ = target; }
+    // Ends the action; the action manager calls it once when the action is done or stopped.
+    virtual void stop() { target_ = nullptr; }
+    virtual bool isDone() const { return true; }
+    // Advances by dt seconds of the action's own clock.
+    virtual void step(float dt) { (void)dt; }
+    // Shows the state at normalised time t in [0, 1].
+    virtual void update(float t) { (void)t; }
+
+    // True once the action manager dropped this action (or an action containing it) before
+    // it finished: composites then stop firing their remaining children.
+    bool isAborted() const { return aborted_ || (parent_ && parent_->isAborted()); }
+    void markAborted() { aborted_ = true; }
+    void setParentAction(Action* p) { parent_ = p; }
+
+    Node* getTarget() const { return target_; }
+    Node* getOriginalTarget() const { return original_; }
+    int getTag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+protected:
+    Node* target_ = nullptr;
+    Node* original_ = nullptr;
+    Action* parent_ = nullptr;
+    int tag_ = kInvalidTag;
+    bool aborted_ = false;
+};
+
+class FiniteTimeAction : public Action {
+public:
+    float getDuration() const { return duration_; }
+    void setDuration(float d) { duration_ = d; }
+
+protected:
+    float duration_ = 0;
+};
+
+// An action that happens at once; its update(1) is its whole effect.
+class ActionInstant : public FiniteTimeAction {
+public:
+    bool isDone() const override { return done_; }
+    void startWithTarget(Node* target) override { FiniteTimeAction::startWithTarget(target); done_ = false; }
+    void step(float) override { update(1); }
+    void update(float) override { if (!done_) { done_ = true; execute(); } }
+
+protected:
+    // The effect; runs once per start.
+    virtual void execute() {}
+    bool done_ = false;
+};
+
+// An action that lasts a duration; step() turns elapsed time into update(t). The first step
+// after a start shows t = 0 and consumes no time: an action started during a frame does not
+// get that frame's dt, which it was not there for.
+class ActionInterval : public FiniteTimeAction {
+public:
+    void startWithTarget(Node* target) override;
+    bool isDone() const override { return elapsed_ >= duration_; }
+    void step(float dt) override;
+    float getElapsed() const { return elapsed_; }
+
+protected:
+    explicit ActionInterval(float d = 0) { duration_ = d > 0 ? d : 0; }
+    float elapsed_ = 0;
+    bool firstTick_ = true;
+};
+
+// Owns the running actions of every target and steps them once per frame.
+class ActionManager {
+public:
+    ~ActionManager();
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAllActions();
+    void removeAllActionsFromTarget(Node* target);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, Node* target);
+    Action* getActionByTag(int tag, Node* target) const;
+    size_t numberOfRunningActionsInTarget(Node* target) const;
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    void update(float dt);
+
+private:
+    struct Entry {
+        Node* target;
+        Action* action;
+        bool paused;
+        bool dead;
+    };
+    using EntryIt = std::list<Entry>::iterator;
+    struct TargetRec {
+        bool paused = false;
+        std::vector<EntryIt> entries;
+    };
+    void kill(EntryIt it);
+    void flush();
+
+    std::list<Entry> entries_;
+    std::unordered_map<Node*, TargetRec> targets_;
+    std::vector<EntryIt> dead_;
+    int depth_ = 0;
+};
+
+} // namespace eng

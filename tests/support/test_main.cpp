@@ -1,0 +1,16 @@
+// Every test binary starts here: quiet engine log, a private writable directory.
+#include <gtest/gtest.h>
+#include "core/Log.h"
+#include "files/FileUtils.h"
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    char tmpl[] = "/tmp/bh-test-XXXXXX";
+    const char* dir = mkdtemp(tmpl);
+    if (dir) eng::FileUtils::instance().setWritablePath(std::string(dir) + "/files/");
+    if (!std::getenv("BH_TEST_LOG")) eng::setLogSink([](const std::string&) {});
+    return RUN_ALL_TESTS();
+}
