@@ -7,7 +7,9 @@
 
 using namespace eng;
 
-AppDelegate::AppDelegate() { appQueryRemoteItems(); }
+AppDelegate::AppDelegate() {
+    appQueryRemoteItems();
+}
 
 bool AppDelegate::applicationDidFinishLaunching() {
     appLog("NEW SESSION");

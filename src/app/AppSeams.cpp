@@ -20,18 +20,42 @@ void appTrace(const std::string& step) {
     if (trace()) trace()(step);
 }
 
-void appCreateSettings() { appTrace("createSettings"); }
-void appSaveSettings() { appTrace("saveSettings"); }
-void appStopPlayTimer() { appTrace("stopPlayTimer"); }
-void appRestartPlayTimer() { appTrace("restartPlayTimer"); }
-void appCreateReview() { appTrace("createReview"); }
-void appQueryRemoteItems() { appTrace("queryRemoteItems"); }
-void appRequestServerTime() { appTrace("requestServerTime"); }
-void appUpdateServerData() { appTrace("updateServerData"); }
-void appClearAllNotifications() { appTrace("clearNotifications"); }
-void appSetupGameNotifications() { appTrace("setupNotifications"); }
-void appSetTextureAlphaFormat() { appTrace("alphaFormat4444"); }
-void appSwitchStringsLanguage() { appTrace("switchStringsLanguage"); }
+void appCreateSettings() {
+    appTrace("createSettings");
+}
+void appSaveSettings() {
+    appTrace("saveSettings");
+}
+void appStopPlayTimer() {
+    appTrace("stopPlayTimer");
+}
+void appRestartPlayTimer() {
+    appTrace("restartPlayTimer");
+}
+void appCreateReview() {
+    appTrace("createReview");
+}
+void appQueryRemoteItems() {
+    appTrace("queryRemoteItems");
+}
+void appRequestServerTime() {
+    appTrace("requestServerTime");
+}
+void appUpdateServerData() {
+    appTrace("updateServerData");
+}
+void appClearAllNotifications() {
+    appTrace("clearNotifications");
+}
+void appSetupGameNotifications() {
+    appTrace("setupNotifications");
+}
+void appSetTextureAlphaFormat() {
+    appTrace("alphaFormat4444");
+}
+void appSwitchStringsLanguage() {
+    appTrace("switchStringsLanguage");
+}
 
 void appLog(const char* fmt, ...) {
     char buf[16 * 1024];

@@ -6,7 +6,9 @@ EventMng& EventMng::getInstance() {
     return bus;
 }
 
-EventMng::~EventMng() { list_.clear(); }
+EventMng::~EventMng() {
+    list_.clear();
+}
 
 void EventMng::add(int id, eng::Ref* listener) {
     if (!listener) return;
@@ -60,10 +62,18 @@ size_t EventMng::registrationCount(const eng::Ref* listener) const {
     return n;
 }
 
-void AddEventListener(int id, eng::Ref* listener) { EventMng::getInstance().add(id, listener); }
-void RemoveEventListener(int id, eng::Ref* listener) { EventMng::getInstance().remove(id, listener); }
-void RemoveAllEventListener(eng::Ref* listener) { EventMng::getInstance().removeAll(listener); }
-void SendEvent(Event* e) { EventMng::getInstance().sendEvent(e); }
+void AddEventListener(int id, eng::Ref* listener) {
+    EventMng::getInstance().add(id, listener);
+}
+void RemoveEventListener(int id, eng::Ref* listener) {
+    EventMng::getInstance().remove(id, listener);
+}
+void RemoveAllEventListener(eng::Ref* listener) {
+    EventMng::getInstance().removeAll(listener);
+}
+void SendEvent(Event* e) {
+    EventMng::getInstance().sendEvent(e);
+}
 
 Event CreateEvent(int id, eng::Ref* sender, void* data) {
     Event e;

@@ -45,4 +45,6 @@ void GameResume(eng::Ref* sender, bool force) {
     GamePause::getInstance().resume(force);
 }
 
-bool IsGamePaused() { return GamePause::getInstance().isPaused(); }
+bool IsGamePaused() {
+    return GamePause::getInstance().isPaused();
+}

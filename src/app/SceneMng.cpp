@@ -19,17 +19,25 @@ void setCurScene(SceneType type) {
     curScene_ = type;
 }
 
-SceneType SceneMng::curScene() { return curScene_; }
-SceneType SceneMng::prevScene() { return prevScene_; }
+SceneType SceneMng::curScene() {
+    return curScene_;
+}
+SceneType SceneMng::prevScene() {
+    return prevScene_;
+}
 
 void SceneMng::runScene(eng::Scene* scene) {
     if (!scene) return;
     eng::Director& d = eng::Director::instance();
-    if (d.getRunningScene()) d.replaceScene(scene);
-    else d.runWithScene(scene);
+    if (d.getRunningScene())
+        d.replaceScene(scene);
+    else
+        d.runWithScene(scene);
 }
 
-void SceneMng::loading(ScreenFactory factory) { runLayer(factory ? factory() : nullptr); }
+void SceneMng::loading(ScreenFactory factory) {
+    runLayer(factory ? factory() : nullptr);
+}
 
 void SceneMng::goSplash() {
     appLog("goSplash");
@@ -111,14 +119,31 @@ void SceneMng::goFortune() {
 
 void SceneMng::goPrevScene() {
     switch (prevScene_) {
-    case SceneMainMenu: goMainMenu(); break;
-    case SceneGame: goResumeGame(0); break;
-    case SceneCampaign: goCampaign(); break;
-    case SceneSurvival: goSurvival(); break;
-    case SceneAbout: goAbout(); break;
-    case SceneHelp: goHelp(); break;
-    case SceneAchieve: goAchieve(); break;
-    case SceneShop: goShop(); break;
-    default: break; // none, the unused 6 and the wheel: stay
+    case SceneMainMenu:
+        goMainMenu();
+        break;
+    case SceneGame:
+        goResumeGame(0);
+        break;
+    case SceneCampaign:
+        goCampaign();
+        break;
+    case SceneSurvival:
+        goSurvival();
+        break;
+    case SceneAbout:
+        goAbout();
+        break;
+    case SceneHelp:
+        goHelp();
+        break;
+    case SceneAchieve:
+        goAchieve();
+        break;
+    case SceneShop:
+        goShop();
+        break;
+    default:
+        break; // none, the unused 6 and the wheel: stay
     }
 }

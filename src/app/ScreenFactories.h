@@ -8,8 +8,7 @@
 // Allocates the screen and runs its init. On success the screen goes to the release pool and
 // is wrapped in a multiplexer holding just that layer; on failure it is destroyed and the
 // multiplexer is empty, so a broken screen shows as an empty scene instead of a crash.
-template <class T, class... Args>
-eng::LayerMultiplex* makeScreen(Args&&... args) {
+template <class T, class... Args> eng::LayerMultiplex* makeScreen(Args&&... args) {
     T* screen = new T(std::forward<Args>(args)...);
     if (!screen->init()) {
         delete screen;

@@ -140,8 +140,8 @@ TEST_F(EventBus, RegistrationsChangedDuringDelivery) {
         {"removing a later one hides it", [](Probe*, Probe* b, Probe*, Probe*) { RemoveEventListener(1, b); },
          "a1;c1;"},
         // The walk is by index: removing itself shifts b into a's place, which is passed over.
-        {"removing itself skips the next", [](Probe* a, Probe*, Probe*, Probe*) { RemoveAllEventListener(a); },
-         "a1;c1;"},
+        {"removing itself skips the next",
+         [](Probe* a, Probe*, Probe*, Probe*) { RemoveAllEventListener(a); }, "a1;c1;"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
