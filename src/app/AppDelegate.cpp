@@ -1,16 +1,48 @@
 #include "app/AppDelegate.h"
+#include "app/AppAudio.h"
+#include "app/AppSeams.h"
+#include "app/EventMng.h"
+#include "app/SceneMng.h"
 #include "core/Log.h"
 
 using namespace eng;
 
+AppDelegate::AppDelegate() {
+    appQueryRemoteItems();
+}
+
 bool AppDelegate::applicationDidFinishLaunching() {
+    appLog("NEW SESSION");
+    // The host has already attached its view (the backend) to the director. Our engine
+    // draws in 2D at content scale 1 with no depth test, so there is nothing to switch.
     Director& d = Director::instance();
     d.setDesignResolutionSize(1024, 768);
     d.setAnimationInterval(1.0 / 30);
+    appCreateSettings();
+    appCreateReview();
+    appSetTextureAlphaFormat();
     log("engine debug mode is off");
+    SceneMng::goSplash();
+    appRequestServerTime();
+    appClearAllNotifications();
+    appUpdateServerData();
     return true;
 }
 
-void AppDelegate::applicationDidEnterBackground() { Director::instance().pause(); }
+void AppDelegate::applicationDidEnterBackground() {
+    Director::instance().pause();
+    Event e = CreateEvent(EventSaveAll);
+    SendEvent(&e);
+    appPauseMusic();
+    appPauseAllEffects();
+    appSaveSettings();
+    appStopPlayTimer();
+    appSetupGameNotifications();
+}
 
-void AppDelegate::applicationWillEnterForeground() { Director::instance().resume(); }
+void AppDelegate::applicationWillEnterForeground() {
+    Director::instance().resume();
+    appResumeMusic(); // effects stay paused until the game resumes them
+    appRestartPlayTimer();
+    appClearAllNotifications();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Calls the application frame makes into subsystems that are not wired in yet. Each does
+// nothing but report its name to the step trace; wiring one means filling in its body.
+#include <functional>
+#include <string>
+
+// --- settings record (GameCfg) ---------------------------------------------
+void appCreateSettings();   // create it: reads its saved state, starts the play-time timer
+void appSaveSettings();     // GameCfg::serialize()
+void appStopPlayTimer();    // GameCfg::stopTimer()
+void appRestartPlayTimer(); // restart the play-time timer keeping the seconds counted so far
+
+// --- review prompt, server data, remote items --------------------------------
+void appCreateReview();      // the review-prompt record (Review)
+void appQueryRemoteItems();  // ItemsRequest singleton created and queryItems() issued
+void appRequestServerTime(); // ServerTimeMng::requestTimeFromServer()
+void appUpdateServerData();  // updateServerData()
+
+// --- host services -----------------------------------------------------------
+void appClearAllNotifications();  // clearAllNotifications()
+void appSetupGameNotifications(); // setupGameNotifications()
+
+// --- textures ----------------------------------------------------------------
+// Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGBA4444) once textures are in the build.
+void appSetTextureAlphaFormat();
+
+// --- localized strings -------------------------------------------------------
+void appSwitchStringsLanguage(); // switch the strings table to Stringss::currentLanguage()
+
+// --- the game's log line (CALog once it is in) -------------------------------
+void appLog(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Step trace: every seam reports its name here, so the order of a sequence can be checked.
+using AppTrace = std::function<void(const std::string& step)>;
+AppTrace setAppTrace(AppTrace trace); // returns the previous one
+void appTrace(const std::string& step);

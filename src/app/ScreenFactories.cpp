@@ -1,0 +1,58 @@
+#include "app/ScreenFactories.h"
+#include "app/AppSeams.h"
+
+eng::LayerMultiplex* emptyScreen() {
+    return eng::LayerMultiplex::create();
+}
+
+// Each body below that returns emptyScreen() waits for its screen class.
+eng::Node* CreateSplash() {
+    return emptyScreen();
+}
+
+eng::Node* CreateMainMenu() {
+    appLog("CreateMainMenu");
+    return emptyScreen();
+}
+
+eng::Node* CreateGame() {
+    appLog("CreateGame");
+    return CreateBattleLayer();
+}
+
+eng::Node* CreateCampaign() {
+    return emptyScreen();
+}
+eng::Node* CreateSurvival() {
+    return emptyScreen();
+}
+
+eng::Node* CreateAbout() {
+    appLog("CreateAbout");
+    return emptyScreen();
+}
+
+eng::Node* CreateHelp() {
+    return emptyScreen();
+}
+eng::Node* CreateAchieve() {
+    return emptyScreen();
+}
+eng::Node* CreateShop() {
+    return emptyScreen();
+}
+eng::Node* CreateBattleLayer() {
+    return emptyScreen();
+}
+eng::Node* CreateLevelLoader() {
+    return emptyScreen();
+}
+
+eng::Node* CreateResumeLoader(int slot) {
+    appTrace("resumeLoader " + std::to_string(slot));
+    return emptyScreen();
+}
+
+eng::Node* CreateFortuneWheel() {
+    return nullptr;
+}
