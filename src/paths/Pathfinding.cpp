@@ -185,7 +185,11 @@ bool Pathfinding::BuildPath(ITraveler* traveler, const eng::Vec2& from, const en
             cur = parent;
             if (steps == fieldSize_) return false;
         }
-        for (auto it = cells.rbegin(); it != cells.rend(); ++it) path.push_back(PathCell::create(traveler->IdxToXY(*it), *it));
+        for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
+            auto* cell = new PathCell(traveler->IdxToXY(*it), *it);
+            path.push_back(cell);
+            cell->release(); // the path holds it
+        }
     }
     traveler->AddPath(path);
     return !path.empty();
