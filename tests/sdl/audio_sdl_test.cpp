@@ -133,6 +133,7 @@ TEST_F(SdlAudioTest, MusicPlaysPausesAndEnds) {
 }
 
 TEST_F(SdlAudioTest, WithoutADeviceItPlaysSilentlyAndSaysSoOnce) {
+    { SdlAudioBackend working; ASSERT_TRUE(working.isOpen()); }
     CapturedLog log;
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     SdlAudioBackend b;

@@ -95,13 +95,15 @@ SdlAudioBackend::SdlAudioBackend(int channels) : impl_(new Impl()) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
     }
+    // Said once while the device stays missing, not on every bring-up after a shutdown.
+    static bool told = false;
     if (why) {
-        static bool told = false;
         if (!told) log("audio: no sound device (%s); playing silently", why);
         told = true;
         silent_ = std::make_unique<NullAudioBackend>();
         return;
     }
+    told = false;
     open_ = true;
     channels = Mix_AllocateChannels(channels);
     impl_->owner.assign(size_t(channels), 0);
