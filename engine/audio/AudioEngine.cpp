@@ -43,7 +43,7 @@ std::string AudioEngine::resolve(const std::string& path) {
 
 void AudioEngine::preloadEffect(const std::string& path) {
     std::string full = resolve(path);
-    if (!full.empty() && !backend().preloadEffect(full)) log("audio: cannot load %s", path.c_str());
+    if (!full.empty()) backend().preloadEffect(full); // a backend says itself what it cannot decode
 }
 
 unsigned AudioEngine::playEffect(const std::string& path, bool loop) {
@@ -90,7 +90,7 @@ void AudioEngine::setEffectsVolume(float v) {
 
 void AudioEngine::preloadBackgroundMusic(const std::string& path) {
     std::string full = resolve(path);
-    if (!full.empty() && !backend().preloadMusic(full)) log("audio: cannot load %s", path.c_str());
+    if (!full.empty()) backend().preloadMusic(full);
 }
 
 bool AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
@@ -115,7 +115,9 @@ void AudioEngine::stopBackgroundMusic() {
     if (backend_) backend_->stopMusic();
 }
 
-bool AudioEngine::isBackgroundMusicPlaying() { return backend_ && backend_->isMusicPlaying(); }
+bool AudioEngine::isBackgroundMusicPlaying() {
+    return backend_ && backend_->isMusicPlaying();
+}
 
 void AudioEngine::setBackgroundMusicVolume(float v) {
     musicVolume_ = clampVolume(v);

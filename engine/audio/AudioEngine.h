@@ -4,6 +4,7 @@
 // Paths are package names looked up through FileUtils. A file that is missing plays nothing
 // (effect id 0) and is logged once per path until end(). end() frees the backend and every loaded
 // sound; the next call that plays or preloads brings a backend back, with the volumes last set.
+// Main thread only.
 #include "audio/AudioBackend.h"
 #include <functional>
 #include <memory>

@@ -12,11 +12,14 @@ std::string num(float v) {
 }
 } // namespace
 
-bool NullAudioBackend::exists(const std::string& path) const { return FileUtils::instance().isFileExist(path); }
+bool NullAudioBackend::exists(const std::string& path) const {
+    return FileUtils::instance().isFileExist(path);
+}
 
 std::string NullAudioBackend::callLog() const {
     std::string s;
-    for (auto& c : calls_) s += c + ";";
+    for (auto& c : calls_)
+        s += c + ";";
     return s;
 }
 
@@ -86,8 +89,10 @@ void NullAudioBackend::stopAllEffects() {
 void NullAudioBackend::unloadEffect(const std::string& path) {
     record("unload " + path);
     for (auto it = effects_.begin(); it != effects_.end();) {
-        if (it->second.path == path) it = effects_.erase(it);
-        else ++it;
+        if (it->second.path == path)
+            it = effects_.erase(it);
+        else
+            ++it;
     }
     loaded_.erase(path);
 }
@@ -145,7 +150,9 @@ void NullAudioBackend::finishMusic() {
     if (!musicLoop_) musicOn_ = musicPaused_ = false;
 }
 
-bool NullAudioBackend::isMusicPlaying() { return musicOn_ && !musicPaused_; }
+bool NullAudioBackend::isMusicPlaying() {
+    return musicOn_ && !musicPaused_;
+}
 
 void NullAudioBackend::setMusicVolume(float v) {
     record("musicVolume " + num(v));

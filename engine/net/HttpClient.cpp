@@ -135,7 +135,9 @@ size_t HttpClient::answersWaiting() const {
 void HttpClient::ensureScheduled() {
     // Checked on every send: the director (and its scheduler) may have been replaced since.
     Scheduler& s = Director::instance().getScheduler();
-    if (!s.isScheduled(this, kDeliverKey)) s.schedule(this, kDeliverKey, [this](float) { deliver(); }, 0);
+    if (!s.isScheduled(this, kDeliverKey))
+        s.schedule(
+            this, kDeliverKey, [this](float) { deliver(); }, 0);
 }
 
 void HttpClient::post(unsigned long serial, HttpResponse r) {
@@ -205,8 +207,10 @@ void HttpClient::finishJob(Job& job, int result) {
         r.error = job.errbuf[0] ? job.errbuf : curl_easy_strerror(res);
     } else {
         r.body = std::move(job.data);
-        if (code >= 200 && code < 300) r.succeeded = true;
-        else r.error = "HTTP status " + std::to_string(code);
+        if (code >= 200 && code < 300)
+            r.succeeded = true;
+        else
+            r.error = "HTTP status " + std::to_string(code);
     }
     post(job.serial, std::move(r));
 }
@@ -216,7 +220,10 @@ void HttpClient::run() {
     std::unordered_map<CURL*, std::unique_ptr<Job>> running;
     auto dropRunning = [&](unsigned long before) {
         for (auto it = running.begin(); it != running.end();) {
-            if (it->second->serial >= before) { ++it; continue; }
+            if (it->second->serial >= before) {
+                ++it;
+                continue;
+            }
             curl_multi_remove_handle(multi, it->first);
             it = running.erase(it);
         }

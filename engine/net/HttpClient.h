@@ -5,7 +5,8 @@
 // Answers wait until the next frame: the client runs itself on the director's scheduler
 // while anything is outstanding, so callbacks only ever run inside Director::step, on the
 // main thread. Destroying the client (or cancelAll) drops what is outstanding: those
-// callbacks never run.
+// callbacks never run. After Director::reset() the client joins the new scheduler on its
+// next send(); answers to earlier requests wait until then.
 #include "core/Ref.h"
 #include <cstddef>
 #include <cstdint>

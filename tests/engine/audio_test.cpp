@@ -17,7 +17,8 @@ protected:
         dir_ = fu.getWritablePath() + "audio/";
         makeDirectories(dir_ + "Sounds/");
         makeDirectories(dir_ + "Music/");
-        for (const char* f : {"Sounds/a.ogg", "Sounds/b.ogg", "Sounds/c.wav", "Music/menu.ogg", "Music/battle.ogg"})
+        for (const char* f :
+             {"Sounds/a.ogg", "Sounds/b.ogg", "Sounds/c.wav", "Music/menu.ogg", "Music/battle.ogg"})
             std::ofstream(dir_ + f) << "x";
         savedPaths_ = fu.getSearchPaths();
         fu.setSearchPaths({dir_});
@@ -47,14 +48,15 @@ TEST_F(AudioEngineTest, PlayGivesFreshIdsAndMissingFilesAreLoggedOnce) {
     EXPECT_EQ(audio().playEffect(""), 0u);
 
     int mentions = 0;
-    for (auto& l : log.lines) mentions += l.find("nothere.ogg") != std::string::npos;
+    for (auto& l : log.lines)
+        mentions += l.find("nothere.ogg") != std::string::npos;
     EXPECT_EQ(mentions, 1);
     // The backend only ever sees full paths of files that exist.
     backend().clearCalls();
     audio().preloadEffect("Sounds/c.wav");
     unsigned c = audio().playEffect("Sounds/c.wav");
-    EXPECT_EQ(backend().callLog(),
-              "preload " + full("Sounds/c.wav") + ";play " + std::to_string(c) + " " + full("Sounds/c.wav") + " once;");
+    EXPECT_EQ(backend().callLog(), "preload " + full("Sounds/c.wav") + ";play " + std::to_string(c) + " " +
+                                       full("Sounds/c.wav") + " once;");
 }
 
 TEST_F(AudioEngineTest, PauseResumeStopOneAndAll) {
@@ -79,10 +81,19 @@ TEST_F(AudioEngineTest, PauseResumeStopOneAndAll) {
         // Only what pauseAllEffects paused comes back; b was paused on its own.
         {[&] { audio().resumeAllEffects(); }, "P-P"},
         {[&] { audio().resumeEffect(b); }, "PPP"},
-        {[&] { audio().pauseAllEffects(); audio().resumeEffect(a); audio().pauseEffect(c); }, "P--"},
+        {[&] {
+             audio().pauseAllEffects();
+             audio().resumeEffect(a);
+             audio().pauseEffect(c);
+         },
+         "P--"},
         {[&] { audio().resumeAllEffects(); }, "PP-"},
         {[&] { audio().stopEffect(a); }, ".P-"},
-        {[&] { audio().stopEffect(a); audio().resumeEffect(a); }, ".P-"},
+        {[&] {
+             audio().stopEffect(a);
+             audio().resumeEffect(a);
+         },
+         ".P-"},
         {[&] { audio().stopAllEffects(); }, "..."},
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
@@ -132,8 +143,8 @@ TEST_F(AudioEngineTest, EndFreesEverythingAndTheNextCallBringsSoundBackWithTheVo
     unsigned fresh = audio().playEffect("Sounds/a.ogg", true);
     ASSERT_NE(fresh, 0u);
     EXPECT_NE(fresh, old);
-    EXPECT_EQ(backend().callLog(),
-              "volume 0.25;musicVolume 0.75;play " + std::to_string(fresh) + " " + full("Sounds/a.ogg") + " loop;");
+    EXPECT_EQ(backend().callLog(), "volume 0.25;musicVolume 0.75;play " + std::to_string(fresh) + " " +
+                                       full("Sounds/a.ogg") + " loop;");
     // An id from before the shutdown controls nothing now.
     audio().stopEffect(old);
     EXPECT_EQ(audio().getEffectState(fresh), EffectState::Playing);

@@ -40,11 +40,14 @@ public:
         }
         cv_.notify_all();
         acceptor_.join();
-        for (auto& t : handlers_) t.join();
+        for (auto& t : handlers_)
+            t.join();
         ::close(fd_);
     }
     bool ok() const { return ok_; }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
 
     // A port nothing listens on.
     static int closedPort() {
@@ -83,8 +86,8 @@ private:
     }
     static std::string reply(int code, const std::string& body) {
         const char* text = code == 200 ? "OK" : "Not Found";
-        return "HTTP/1.1 " + std::to_string(code) + " " + text + "\r\nContent-Length: " + std::to_string(body.size()) +
-               "\r\nConnection: close\r\n\r\n" + body;
+        return "HTTP/1.1 " + std::to_string(code) + " " + text +
+               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     }
 
     void serve(int c) {
@@ -101,11 +104,13 @@ private:
         std::map<std::string, std::string> headers;
         for (size_t pos = head.find("\r\n"); pos != std::string::npos;) {
             size_t next = head.find("\r\n", pos + 2);
-            std::string line = head.substr(pos + 2, next == std::string::npos ? std::string::npos : next - pos - 2);
+            std::string line =
+                head.substr(pos + 2, next == std::string::npos ? std::string::npos : next - pos - 2);
             size_t colon = line.find(':');
             if (colon != std::string::npos) {
                 std::string v = line.substr(colon + 1);
-                while (!v.empty() && v[0] == ' ') v.erase(0, 1);
+                while (!v.empty() && v[0] == ' ')
+                    v.erase(0, 1);
                 headers[line.substr(0, colon)] = v;
             }
             pos = next;
@@ -120,12 +125,15 @@ private:
         size_t p0 = head.find(' ') + 1;
         std::string path = head.substr(p0, head.find(' ', p0) - p0);
 
-        if (path == "/hello") sendAll(c, reply(200, "hello world"));
-        else if (path == "/big") sendAll(c, reply(200, std::string(5000, 'x')));
+        if (path == "/hello")
+            sendAll(c, reply(200, "hello world"));
+        else if (path == "/big")
+            sendAll(c, reply(200, std::string(5000, 'x')));
         else if (path == "/stream") {
             // No length given: the body runs until the connection closes.
             sendAll(c, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
-            for (int i = 0; i < 10; ++i) sendAll(c, std::string(500, 'y'));
+            for (int i = 0; i < 10; ++i)
+                sendAll(c, std::string(500, 'y'));
         } else if (path == "/echo") {
             sendAll(c, reply(200, method + " " + headers["X-Tag"] + " " + headers["X-Evil"] + " " + body));
         } else if (path == "/slow") {
@@ -232,13 +240,15 @@ TEST_F(HttpClientTest, AnswersArriveInTheNextFrameOnTheMainThread) {
         EXPECT_EQ(s.thread, std::this_thread::get_id());
         EXPECT_EQ(s.r.succeeded, c.succeeded);
         EXPECT_EQ(s.r.responseCode, c.code);
-        EXPECT_TRUE(s.r.bodyText() == c.body) << s.r.body.size() << " bytes: " << s.r.bodyText().substr(0, 40);
+        EXPECT_TRUE(s.r.bodyText() == c.body)
+            << s.r.body.size() << " bytes: " << s.r.bodyText().substr(0, 40);
         EXPECT_EQ(s.r.url, c.url);
         EXPECT_EQ(s.r.error.empty(), c.succeeded) << s.r.error;
     }
     // Later frames deliver nothing twice.
     Director::instance().step(0.125f);
-    for (auto& c : cases) EXPECT_EQ(seen[c.tag].calls, 1) << c.tag;
+    for (auto& c : cases)
+        EXPECT_EQ(seen[c.tag].calls, 1) << c.tag;
 }
 
 TEST_F(HttpClientTest, PostSendsBodyAndHeadersButNoInjectedLines) {
@@ -303,7 +313,8 @@ TEST_F(HttpClientTest, CancelledAndShutDownRequestsNeverAnswer) {
     client_->send(slow);
     ASSERT_TRUE(waitForAnswers(1));
     client_.reset();
-    for (int i = 0; i < 4; ++i) Director::instance().step(0.125f);
+    for (int i = 0; i < 4; ++i)
+        Director::instance().step(0.125f);
     EXPECT_EQ(calls, 0);
 }
 

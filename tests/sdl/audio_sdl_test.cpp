@@ -20,8 +20,14 @@ const std::string kTone = std::string(BH_FIXTURES_DIR) + "/audio/tone.ogg";
 void writeWav(const std::string& path, double seconds) {
     const uint32_t rate = 22050, n = uint32_t(seconds * rate);
     std::ofstream f(path, std::ios::binary);
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) f.put(char(v >> (8 * i))); };
-    auto u16 = [&](uint16_t v) { f.put(char(v)); f.put(char(v >> 8)); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            f.put(char(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        f.put(char(v));
+        f.put(char(v >> 8));
+    };
     f << "RIFF";
     u32(36 + n * 2);
     f << "WAVEfmt ";
@@ -34,7 +40,8 @@ void writeWav(const std::string& path, double seconds) {
     u16(16);
     f << "data";
     u32(n * 2);
-    for (uint32_t i = 0; i < n; ++i) u16(uint16_t(int16_t(8000 * std::sin(i * 2 * M_PI * 440 / rate))));
+    for (uint32_t i = 0; i < n; ++i)
+        u16(uint16_t(int16_t(8000 * std::sin(i * 2 * M_PI * 440 / rate))));
 }
 
 class SdlAudioTest : public ::testing::Test {
@@ -71,7 +78,8 @@ TEST_F(SdlAudioTest, PlaysOggAndWavAndRefusesJunkOnce) {
     EXPECT_EQ(b.playEffect(dir_ + "junk.ogg", false), 0u);
     EXPECT_FALSE(b.preloadEffect(dir_ + "junk.ogg"));
     int mentions = 0;
-    for (auto& l : log.lines) mentions += l.find("junk.ogg") != std::string::npos;
+    for (auto& l : log.lines)
+        mentions += l.find("junk.ogg") != std::string::npos;
     EXPECT_EQ(mentions, 1);
     b.stopAllEffects();
     EXPECT_EQ(b.effectState(ogg), EffectState::Stopped);
@@ -128,12 +136,16 @@ TEST_F(SdlAudioTest, MusicPlaysPausesAndEnds) {
     EXPECT_FALSE(b.isMusicPlaying());
     // Played once, the 0.1 s track ends by itself.
     ASSERT_TRUE(b.playMusic(kTone, false));
-    for (int i = 0; i < 300 && b.isMusicPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 300 && b.isMusicPlaying(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(b.isMusicPlaying());
 }
 
 TEST_F(SdlAudioTest, WithoutADeviceItPlaysSilentlyAndSaysSoOnce) {
-    { SdlAudioBackend working; ASSERT_TRUE(working.isOpen()); }
+    {
+        SdlAudioBackend working;
+        ASSERT_TRUE(working.isOpen());
+    }
     CapturedLog log;
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     SdlAudioBackend b;

@@ -53,7 +53,8 @@ struct SdlAudioBackend::Impl {
         }
         if (!c) {
             badFiles.insert(path);
-            log("audio: cannot decode %s (%s)", path.c_str(), size > kMaxEffectFileBytes ? "too large" : Mix_GetError());
+            log("audio: cannot decode %s (%s)", path.c_str(),
+                size > kMaxEffectFileBytes ? "too large" : Mix_GetError());
             return nullptr;
         }
         chunks.emplace(path, c);
@@ -66,7 +67,10 @@ struct SdlAudioBackend::Impl {
         if (badFiles.count(path)) return nullptr;
         if (tracks.size() >= kMaxOpenTracks) {
             for (auto t = tracks.begin(); t != tracks.end();) {
-                if (t->second == current) { ++t; continue; }
+                if (t->second == current) {
+                    ++t;
+                    continue;
+                }
                 Mix_FreeMusic(t->second);
                 t = tracks.erase(t);
             }
@@ -114,8 +118,10 @@ SdlAudioBackend::~SdlAudioBackend() {
     if (!open_) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    for (auto& kv : impl_->chunks) Mix_FreeChunk(kv.second);
-    for (auto& kv : impl_->tracks) Mix_FreeMusic(kv.second);
+    for (auto& kv : impl_->chunks)
+        Mix_FreeChunk(kv.second);
+    for (auto& kv : impl_->tracks)
+        Mix_FreeMusic(kv.second);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
