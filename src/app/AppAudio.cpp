@@ -1,16 +1,22 @@
 #include "app/AppAudio.h"
 #include "app/AppSeams.h"
+#include "audio/AudioEngine.h"
 
-// Not wired to the audio engine yet.
+using eng::AudioEngine;
+
 void appPauseMusic() {
     appTrace("pauseMusic");
+    AudioEngine::instance().pauseBackgroundMusic();
 }
 void appResumeMusic() {
     appTrace("resumeMusic");
+    AudioEngine::instance().resumeBackgroundMusic();
 }
 void appPauseAllEffects() {
     appTrace("pauseEffects");
+    AudioEngine::instance().pauseAllEffects();
 }
 void appResumeAllEffects() {
     appTrace("resumeEffects");
+    AudioEngine::instance().resumeAllEffects();
 }
