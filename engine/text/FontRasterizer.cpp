@@ -1,0 +1,140 @@
+#include "text/FontRasterizer.h"
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+NullFontMetric& nullMetric() {
+    static NullFontMetric m;
+    return m;
+}
+
+FontRasterizer*& current() {
+    static FontRasterizer* r = nullptr;
+    return r;
+}
+
+bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Byte length of the code point starting at i (stray bytes count alone).
+size_t codePointLength(const std::string& s, size_t i) {
+    size_t n = 1;
+    while (i + n < s.size() && isContinuation(static_cast<unsigned char>(s[i + n])) && n < 4) ++n;
+    return n;
+}
+
+// Greedy word wrap of one paragraph (no '\n') into lines no wider than maxWidth.
+void wrapParagraph(const std::string& para, float maxWidth, const std::function<float(const std::string&)>& widthOf,
+                   std::vector<std::string>& out) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < para.size()) {
+        while (i < para.size() && para[i] == ' ') ++i;
+        size_t j = i;
+        while (j < para.size() && para[j] != ' ') ++j;
+        if (j > i) words.push_back(para.substr(i, j - i));
+        i = j;
+    }
+    std::string cur;
+    for (const std::string& w : words) {
+        std::string candidate = cur.empty() ? w : cur + " " + w;
+        if (widthOf(candidate) <= maxWidth) {
+            cur = std::move(candidate);
+            continue;
+        }
+        if (!cur.empty()) out.push_back(cur);
+        cur.clear();
+        if (widthOf(w) <= maxWidth) {
+            cur = w;
+            continue;
+        }
+        // Too wide alone: break between characters, at least one per line.
+        size_t k = 0;
+        while (k < w.size()) {
+            size_t len = codePointLength(w, k);
+            std::string next = cur + w.substr(k, len);
+            if (!cur.empty() && widthOf(next) > maxWidth) {
+                out.push_back(cur);
+                cur.clear();
+                continue;
+            }
+            cur = std::move(next);
+            k += len;
+        }
+    }
+    out.push_back(cur);
+}
+
+} // namespace
+
+size_t utf8Length(const std::string& s) {
+    size_t n = 0;
+    for (size_t i = 0; i < s.size(); i += codePointLength(s, i)) ++n;
+    return n;
+}
+
+TextLayout layoutText(const TextRequest& req, float lineHeight,
+                      const std::function<float(const std::string&)>& widthOf) {
+    TextLayout out;
+    std::vector<std::string> lines;
+    if (!req.text.empty()) {
+        size_t start = 0;
+        while (true) {
+            size_t nl = req.text.find('\n', start);
+            std::string para = req.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+            if (req.box.width > 0) wrapParagraph(para, req.box.width, widthOf, lines);
+            else lines.push_back(para);
+            if (nl == std::string::npos) break;
+            start = nl + 1;
+        }
+    }
+    float textW = 0;
+    for (const std::string& l : lines) {
+        TextLine tl;
+        tl.text = l;
+        tl.width = widthOf(l);
+        textW = std::max(textW, tl.width);
+        out.lines.push_back(std::move(tl));
+    }
+    float textH = lineHeight * float(out.lines.size());
+    out.size.width = req.box.width > 0 ? req.box.width : textW;
+    out.size.height = req.box.height > 0 ? req.box.height : textH;
+
+    float top = 0;
+    if (req.vAlign == TextVAlign::Center) top = (out.size.height - textH) / 2;
+    else if (req.vAlign == TextVAlign::Bottom) top = out.size.height - textH;
+    for (size_t i = 0; i < out.lines.size(); ++i) {
+        TextLine& tl = out.lines[i];
+        float x = 0;
+        if (req.hAlign == TextHAlign::Center) x = (out.size.width - tl.width) / 2;
+        else if (req.hAlign == TextHAlign::Right) x = out.size.width - tl.width;
+        tl.origin = Vec2(x, top + lineHeight * float(i));
+    }
+    return out;
+}
+
+TextLayout NullFontMetric::measure(const TextRequest& req) {
+    float size = std::max(req.size, 0.0f);
+    float advance = size * 3 / 5;
+    return layoutText(req, size, [advance](const std::string& s) { return advance * float(utf8Length(s)); });
+}
+
+TextBitmap NullFontMetric::rasterize(const TextRequest& req) {
+    TextLayout l = measure(req);
+    TextBitmap b;
+    b.width = int(std::min(std::ceil(l.size.width), float(kMaxSide)));
+    b.height = int(std::min(std::ceil(l.size.height), float(kMaxSide)));
+    return b;
+}
+
+FontRasterizer& fontRasterizer() { return current() ? *current() : nullMetric(); }
+
+FontRasterizer* setFontRasterizer(FontRasterizer* r) {
+    FontRasterizer* old = current();
+    current() = r;
+    return old;
+}
+
+} // namespace eng
