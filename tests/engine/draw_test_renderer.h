@@ -17,16 +17,17 @@ class RecordingRenderer : public eng::Renderer {
 public:
     void drawTriangles(const eng::TextureHandle* tex, const eng::Vertex* v, size_t n, eng::BlendMode b) override {
         count(n);
+        log += "draw;";
         draws.push_back({tex ? tex->native : nullptr, std::vector<eng::Vertex>(v, v + n), b});
     }
     void pushClip(const eng::Rect& r) override {
-        clipLog += "push(" + num(r.origin.x) + "," + num(r.origin.y) + "," + num(r.size.width) + "," +
+        log += "push(" + num(r.origin.x) + "," + num(r.origin.y) + "," + num(r.size.width) + "," +
                    num(r.size.height) + ");";
         ++depth;
         if (depth > maxDepth) maxDepth = depth;
     }
     void popClip() override {
-        clipLog += "pop;";
+        log += "pop;";
         --depth;
     }
     void* createTexture(int w, int h, const uint8_t*) override {
@@ -45,7 +46,7 @@ public:
     std::vector<RecordedDraw> draws;
     std::vector<eng::Size> textures;
     std::vector<void*> destroyed;
-    std::string clipLog;
+    std::string log;
     int depth = 0, maxDepth = 0;
 
 private:
