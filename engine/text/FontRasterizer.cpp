@@ -25,42 +25,47 @@ size_t codePointLength(const std::string& s, size_t i) {
     return n;
 }
 
-// Greedy word wrap of one paragraph (no '\n') into lines no wider than maxWidth.
+// Greedy word wrap of one paragraph (no '\n') into lines no wider than maxWidth. Widths of
+// words and spaces are added up rather than measuring every candidate line, which keeps long
+// texts linear; the small kerning error this makes is harmless for breaking.
 void wrapParagraph(const std::string& para, float maxWidth, const std::function<float(const std::string&)>& widthOf,
                    std::vector<std::string>& out) {
-    std::vector<std::string> words;
+    const float space = widthOf(" ");
+    std::string cur;
+    float curW = 0;
+    auto flush = [&] {
+        out.push_back(cur);
+        cur.clear();
+        curW = 0;
+    };
     size_t i = 0;
     while (i < para.size()) {
         while (i < para.size() && para[i] == ' ') ++i;
         size_t j = i;
         while (j < para.size() && para[j] != ' ') ++j;
-        if (j > i) words.push_back(para.substr(i, j - i));
+        if (j == i) break;
+        std::string w = para.substr(i, j - i);
         i = j;
-    }
-    std::string cur;
-    for (const std::string& w : words) {
-        std::string candidate = cur.empty() ? w : cur + " " + w;
-        if (widthOf(candidate) <= maxWidth) {
-            cur = std::move(candidate);
+        float ww = widthOf(w);
+        if (!cur.empty() && curW + space + ww <= maxWidth) {
+            cur += " " + w;
+            curW += space + ww;
             continue;
         }
-        if (!cur.empty()) out.push_back(cur);
-        cur.clear();
-        if (widthOf(w) <= maxWidth) {
-            cur = w;
+        if (!cur.empty()) flush();
+        if (ww <= maxWidth) {
+            cur = std::move(w);
+            curW = ww;
             continue;
         }
         // Too wide alone: break between characters, at least one per line.
-        size_t k = 0;
-        while (k < w.size()) {
+        for (size_t k = 0; k < w.size();) {
             size_t len = codePointLength(w, k);
-            std::string next = cur + w.substr(k, len);
-            if (!cur.empty() && widthOf(next) > maxWidth) {
-                out.push_back(cur);
-                cur.clear();
-                continue;
-            }
-            cur = std::move(next);
+            std::string ch = w.substr(k, len);
+            float cw = widthOf(ch);
+            if (!cur.empty() && curW + cw > maxWidth) flush();
+            cur += ch;
+            curW += cw;
             k += len;
         }
     }

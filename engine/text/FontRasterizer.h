@@ -52,6 +52,10 @@ struct TextBitmap {
     std::vector<uint8_t> rgba;
 };
 
+// To plug in a real font engine: measure() should call layoutText() with the font's line
+// height and a width function, and rasterize() should draw each line of that layout at its
+// origin into a bitmap of the layout size rounded up. The label draws the bitmap one pixel per
+// point from its bottom-left corner. Both must cope with missing or broken font bytes.
 class FontRasterizer {
 public:
     // Rasterizers must not produce bitmaps past this side (labels refuse larger ones).
