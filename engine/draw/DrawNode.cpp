@@ -8,11 +8,17 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
 
-uint8_t channel(float f) { return uint8_t(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); }
+uint8_t channel(float f) {
+    return uint8_t(std::lround(std::clamp(f, 0.0f, 1.0f) * 255));
+}
 
-Vertex vtx(Vec2 p, Color4B c, Vec2 uv = {}) { return Vertex{p, c, uv}; }
+Vertex vtx(Vec2 p, Color4B c, Vec2 uv = {}) {
+    return Vertex{p, c, uv};
+}
 
-unsigned clampSegments(unsigned s) { return std::clamp(s, 3u, DrawNode::kMaxSegments); }
+unsigned clampSegments(unsigned s) {
+    return std::clamp(s, 3u, DrawNode::kMaxSegments);
+}
 
 Vec2 circlePoint(Vec2 c, float r, unsigned i, unsigned n) {
     float a = kTwoPi * float(i % n) / float(n);
@@ -21,9 +27,13 @@ Vec2 circlePoint(Vec2 c, float r, unsigned i, unsigned n) {
 
 } // namespace
 
-Color4B toColor4B(const Color4F& c) { return Color4B(channel(c.r), channel(c.g), channel(c.b), channel(c.a)); }
+Color4B toColor4B(const Color4F& c) {
+    return Color4B(channel(c.r), channel(c.g), channel(c.b), channel(c.a));
+}
 
-DrawNode* DrawNode::create() { return createNode<DrawNode>(); }
+DrawNode* DrawNode::create() {
+    return createNode<DrawNode>();
+}
 
 std::vector<Vertex>& DrawNode::batchFor(const TextureHandle* tex, Ref* owner) {
     if (batches_.empty() || batches_.back().tex != tex) {
@@ -49,10 +59,12 @@ void DrawNode::drawTriangleFan(const Vec2* pts, size_t n, const Color4F& color) 
     if (!pts || n < 3) return;
     Color4B k = toColor4B(color);
     auto& out = batchFor(nullptr, nullptr);
-    for (size_t i = 1; i + 1 < n; ++i) addTriangle(out, vtx(pts[0], k), vtx(pts[i], k), vtx(pts[i + 1], k));
+    for (size_t i = 1; i + 1 < n; ++i)
+        addTriangle(out, vtx(pts[0], k), vtx(pts[i], k), vtx(pts[i + 1], k));
 }
 
-void DrawNode::drawPolygon(const Vec2* pts, size_t n, const Color4F& fill, float borderWidth, const Color4F& border) {
+void DrawNode::drawPolygon(const Vec2* pts, size_t n, const Color4F& fill, float borderWidth,
+                           const Color4F& border) {
     if (!pts || n < 3) return;
     if (fill.a > 0) drawTriangleFan(pts, n, fill);
     if (borderWidth > 0) drawPolyline(pts, n, true, borderWidth, border);
@@ -79,7 +91,8 @@ void DrawNode::drawSegment(Vec2 from, Vec2 to, float width, const Color4F& color
 
 void DrawNode::drawPolyline(const Vec2* pts, size_t n, bool closed, float width, const Color4F& color) {
     if (!pts || n < 2) return;
-    for (size_t i = 0; i + 1 < n; ++i) drawSegment(pts[i], pts[i + 1], width, color);
+    for (size_t i = 0; i + 1 < n; ++i)
+        drawSegment(pts[i], pts[i + 1], width, color);
     if (closed && n > 2) drawSegment(pts[n - 1], pts[0], width, color);
 }
 
@@ -92,7 +105,8 @@ void DrawNode::drawSolidCircle(Vec2 center, float radius, unsigned segments, con
                     vtx(circlePoint(center, radius, i + 1, n), k));
 }
 
-void DrawNode::drawCircle(Vec2 center, float radius, unsigned segments, float lineWidth, const Color4F& color) {
+void DrawNode::drawCircle(Vec2 center, float radius, unsigned segments, float lineWidth,
+                          const Color4F& color) {
     unsigned n = clampSegments(segments);
     float inner = std::max(radius - lineWidth, 0.0f);
     Color4B k = toColor4B(color);
@@ -105,8 +119,8 @@ void DrawNode::drawCircle(Vec2 center, float radius, unsigned segments, float li
     }
 }
 
-void DrawNode::drawTexturedStrip(const Vec2* pts, size_t n, float width, const TextureHandle* tex, const Rect& uvIn,
-                                 const Color4B& color, Ref* owner) {
+void DrawNode::drawTexturedStrip(const Vec2* pts, size_t n, float width, const TextureHandle* tex,
+                                 const Rect& uvIn, const Color4B& color, Ref* owner) {
     if (!pts || n < 2 || !tex) return;
     Vec2 dir = pts[n - 1] - pts[0];
     float len = dir.length();
@@ -114,8 +128,12 @@ void DrawNode::drawTexturedStrip(const Vec2* pts, size_t n, float width, const T
     Vec2 side = Vec2(-dir.y, dir.x) * (width / 2 / len);
     Rect uv = (uvIn.size.width == 0 || uvIn.size.height == 0) ? Rect(0, 0, 1, 1) : uvIn;
     auto& out = batchFor(tex, owner);
-    auto plus = [&](size_t i) { return vtx(pts[i] + side, color, {i % 2 ? uv.maxX() : uv.minX(), uv.minY()}); };
-    auto minus = [&](size_t i) { return vtx(pts[i] - side, color, {i % 2 ? uv.maxX() : uv.minX(), uv.maxY()}); };
+    auto plus = [&](size_t i) {
+        return vtx(pts[i] + side, color, {i % 2 ? uv.maxX() : uv.minX(), uv.minY()});
+    };
+    auto minus = [&](size_t i) {
+        return vtx(pts[i] - side, color, {i % 2 ? uv.maxX() : uv.minX(), uv.maxY()});
+    };
     for (size_t i = 0; i + 1 < n; ++i) {
         addTriangle(out, plus(i), minus(i), plus(i + 1));
         addTriangle(out, minus(i), minus(i + 1), plus(i + 1));
@@ -135,11 +153,14 @@ void DrawNode::drawTexturedSquare(Vec2 c, float half, const TextureHandle* tex, 
     addTriangle(out, bl, tr, tl);
 }
 
-void DrawNode::clear() { batches_.clear(); }
+void DrawNode::clear() {
+    batches_.clear();
+}
 
 size_t DrawNode::vertexCount() const {
     size_t n = 0;
-    for (const Batch& b : batches_) n += b.verts.size();
+    for (const Batch& b : batches_)
+        n += b.verts.size();
     return n;
 }
 
@@ -147,7 +168,8 @@ void DrawNode::draw(Renderer& r, const Affine& world) {
     for (const Batch& b : batches_) {
         if (b.verts.empty()) continue;
         scratch_.assign(b.verts.begin(), b.verts.end());
-        for (Vertex& v : scratch_) v.pos = world.apply(v.pos);
+        for (Vertex& v : scratch_)
+            v.pos = world.apply(v.pos);
         r.drawTriangles(b.tex, scratch_.data(), scratch_.size(), blend_);
     }
 }

@@ -19,7 +19,8 @@ public:
     void drawTriangleFan(const Vec2* pts, size_t n, const Color4F& color);
     // A convex polygon, filled from its first vertex, with an optional border (width 0: none)
     // along its edges.
-    void drawPolygon(const Vec2* pts, size_t n, const Color4F& fill, float borderWidth, const Color4F& border);
+    void drawPolygon(const Vec2* pts, size_t n, const Color4F& fill, float borderWidth,
+                     const Color4F& border);
     // Corners in order around the quad.
     void drawQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, const Color4F& color);
     void drawRect(Vec2 origin, Vec2 dest, const Color4F& color);

@@ -16,20 +16,23 @@ FontRasterizer*& current() {
     return r;
 }
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 // Byte length of the code point starting at i (stray bytes count alone).
 size_t codePointLength(const std::string& s, size_t i) {
     size_t n = 1;
-    while (i + n < s.size() && isContinuation(static_cast<unsigned char>(s[i + n])) && n < 4) ++n;
+    while (i + n < s.size() && isContinuation(static_cast<unsigned char>(s[i + n])) && n < 4)
+        ++n;
     return n;
 }
 
 // Greedy word wrap of one paragraph (no '\n') into lines no wider than maxWidth. Widths of
 // words and spaces are added up rather than measuring every candidate line, which keeps long
 // texts linear; the small kerning error this makes is harmless for breaking.
-void wrapParagraph(const std::string& para, float maxWidth, const std::function<float(const std::string&)>& widthOf,
-                   std::vector<std::string>& out) {
+void wrapParagraph(const std::string& para, float maxWidth,
+                   const std::function<float(const std::string&)>& widthOf, std::vector<std::string>& out) {
     const float space = widthOf(" ");
     std::string cur;
     float curW = 0;
@@ -40,9 +43,11 @@ void wrapParagraph(const std::string& para, float maxWidth, const std::function<
     };
     size_t i = 0;
     while (i < para.size()) {
-        while (i < para.size() && para[i] == ' ') ++i;
+        while (i < para.size() && para[i] == ' ')
+            ++i;
         size_t j = i;
-        while (j < para.size() && para[j] != ' ') ++j;
+        while (j < para.size() && para[j] != ' ')
+            ++j;
         if (j == i) break;
         std::string w = para.substr(i, j - i);
         i = j;
@@ -76,7 +81,8 @@ void wrapParagraph(const std::string& para, float maxWidth, const std::function<
 
 size_t utf8Length(const std::string& s) {
     size_t n = 0;
-    for (size_t i = 0; i < s.size(); i += codePointLength(s, i)) ++n;
+    for (size_t i = 0; i < s.size(); i += codePointLength(s, i))
+        ++n;
     return n;
 }
 
@@ -88,9 +94,13 @@ TextLayout layoutText(const TextRequest& req, float lineHeight,
         size_t start = 0;
         while (true) {
             size_t nl = req.text.find('\n', start);
-            std::string para = req.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-            if (req.box.width > 0) wrapParagraph(para, req.box.width, widthOf, lines);
-            else lines.push_back(para);
+            std::string para =
+                req.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+            if (!para.empty() && para.back() == '\r') para.pop_back(); // texts written on Windows
+            if (req.box.width > 0)
+                wrapParagraph(para, req.box.width, widthOf, lines);
+            else
+                lines.push_back(para);
             if (nl == std::string::npos) break;
             start = nl + 1;
         }
@@ -108,13 +118,17 @@ TextLayout layoutText(const TextRequest& req, float lineHeight,
     out.size.height = req.box.height > 0 ? req.box.height : textH;
 
     float top = 0;
-    if (req.vAlign == TextVAlign::Center) top = (out.size.height - textH) / 2;
-    else if (req.vAlign == TextVAlign::Bottom) top = out.size.height - textH;
+    if (req.vAlign == TextVAlign::Center)
+        top = (out.size.height - textH) / 2;
+    else if (req.vAlign == TextVAlign::Bottom)
+        top = out.size.height - textH;
     for (size_t i = 0; i < out.lines.size(); ++i) {
         TextLine& tl = out.lines[i];
         float x = 0;
-        if (req.hAlign == TextHAlign::Center) x = (out.size.width - tl.width) / 2;
-        else if (req.hAlign == TextHAlign::Right) x = out.size.width - tl.width;
+        if (req.hAlign == TextHAlign::Center)
+            x = (out.size.width - tl.width) / 2;
+        else if (req.hAlign == TextHAlign::Right)
+            x = out.size.width - tl.width;
         tl.origin = Vec2(x, top + lineHeight * float(i));
     }
     return out;
@@ -134,7 +148,9 @@ TextBitmap NullFontMetric::rasterize(const TextRequest& req) {
     return b;
 }
 
-FontRasterizer& fontRasterizer() { return current() ? *current() : nullMetric(); }
+FontRasterizer& fontRasterizer() {
+    return current() ? *current() : nullMetric();
+}
 
 FontRasterizer* setFontRasterizer(FontRasterizer* r) {
     FontRasterizer* old = current();

@@ -43,7 +43,8 @@ bool readFont(const std::string& name, LoadedFont& out) {
     if (!name.empty() && fu.isFileExist(name)) {
         auto bytes = fu.getFileData(name);
         if (bytes && !bytes->empty() && bytes->size() <= kMaxFontBytes) {
-            LoadedFont f{std::make_shared<const std::vector<uint8_t>>(std::move(*bytes)), fu.fullPathForFilename(name)};
+            LoadedFont f{std::make_shared<const std::vector<uint8_t>>(std::move(*bytes)),
+                         fu.fullPathForFilename(name)};
             c.loaded[name] = f;
             out = f;
             return true;
@@ -64,16 +65,20 @@ LoadedFont loadFont(const std::string& name) {
 
 } // namespace
 
-LabelTTF::LabelTTF() { anchor_ = Vec2(0.5f, 0.5f); }
+LabelTTF::LabelTTF() {
+    anchor_ = Vec2(0.5f, 0.5f);
+}
 
-LabelTTF::~LabelTTF() { releaseTexture(); }
+LabelTTF::~LabelTTF() {
+    releaseTexture();
+}
 
 LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontPath, float size) {
     return create(text, fontPath, size, Size(), TextHAlign::Center, TextVAlign::Top);
 }
 
-LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontPath, float size, const Size& dimensions,
-                           TextHAlign hAlign, TextVAlign vAlign) {
+LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontPath, float size,
+                           const Size& dimensions, TextHAlign hAlign, TextVAlign vAlign) {
     auto* l = new LabelTTF();
     if (l->init() && l->initWith(text, fontPath, size, dimensions, hAlign, vAlign)) return autoreleased(l);
     delete l;
@@ -91,8 +96,12 @@ bool LabelTTF::initWith(const std::string& text, const std::string& fontPath, fl
     return true;
 }
 
-void LabelTTF::setFallbackFont(const std::string& path) { cache().fallback = path; }
-const std::string& LabelTTF::getFallbackFont() { return cache().fallback; }
+void LabelTTF::setFallbackFont(const std::string& path) {
+    cache().fallback = path;
+}
+const std::string& LabelTTF::getFallbackFont() {
+    return cache().fallback;
+}
 
 void LabelTTF::purgeFontCache() {
     cache().loaded.clear();
@@ -177,7 +186,8 @@ void LabelTTF::draw(Renderer& r, const Affine& world) {
         pixelsDirty_ = false;
         TextBitmap bm = fontRasterizer().rasterize(request());
         bool sane = bm.width > 0 && bm.height > 0 && bm.width <= FontRasterizer::kMaxSide &&
-                    bm.height <= FontRasterizer::kMaxSide && bm.rgba.size() == size_t(bm.width) * size_t(bm.height) * 4;
+                    bm.height <= FontRasterizer::kMaxSide &&
+                    bm.rgba.size() == size_t(bm.width) * size_t(bm.height) * 4;
         if (sane) {
             tex_.native = r.createTexture(bm.width, bm.height, bm.rgba.data());
             if (tex_.native) {

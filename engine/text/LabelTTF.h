@@ -16,8 +16,8 @@ class LabelTTF : public Node, public RGBAProtocol {
 public:
     // No box, centred, top.
     static LabelTTF* create(const std::string& text, const std::string& fontPath, float size);
-    static LabelTTF* create(const std::string& text, const std::string& fontPath, float size, const Size& dimensions,
-                            TextHAlign hAlign, TextVAlign vAlign = TextVAlign::Top);
+    static LabelTTF* create(const std::string& text, const std::string& fontPath, float size,
+                            const Size& dimensions, TextHAlign hAlign, TextVAlign vAlign = TextVAlign::Top);
     ~LabelTTF() override;
 
     // Used for any font file that cannot be read ("Fonts/DejaVuSans.ttf" unless set). Each
@@ -56,8 +56,8 @@ public:
 
 protected:
     LabelTTF();
-    bool initWith(const std::string& text, const std::string& fontPath, float size, const Size& box, TextHAlign h,
-                  TextVAlign v);
+    bool initWith(const std::string& text, const std::string& fontPath, float size, const Size& box,
+                  TextHAlign h, TextVAlign v);
     TextRequest request() const;
     void relayout();
     void releaseTexture();

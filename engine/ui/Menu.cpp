@@ -2,14 +2,19 @@
 
 namespace eng {
 
-Menu* Menu::create() { return createNode<Menu>(); }
+Menu* Menu::create() {
+    return createNode<Menu>();
+}
 
-Menu* Menu::create(std::initializer_list<MenuItem*> items) { return createWithArray(std::vector<MenuItem*>(items)); }
+Menu* Menu::create(std::initializer_list<MenuItem*> items) {
+    return createWithArray(std::vector<MenuItem*>(items));
+}
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
     Menu* m = create();
     if (!m) return nullptr;
-    for (MenuItem* i : items) m->addChild(i);
+    for (MenuItem* i : items)
+        m->addChild(i);
     return m;
 }
 

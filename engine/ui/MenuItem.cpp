@@ -16,9 +16,13 @@ void opacityOf(Node* n, uint8_t o) {
 
 // --- MenuItem ------------------------------------------------------------
 
-MenuItem::MenuItem() { anchor_ = Vec2(0.5f, 0.5f); }
+MenuItem::MenuItem() {
+    anchor_ = Vec2(0.5f, 0.5f);
+}
 
-MenuItem* MenuItem::create() { return createNode<MenuItem>(); }
+MenuItem* MenuItem::create() {
+    return createNode<MenuItem>();
+}
 
 MenuItem* MenuItem::create(Ref* target, MenuHandler handler) {
     MenuItem* m = create();
@@ -76,13 +80,19 @@ void MenuItemSprite::setNormalImage(Node* n) {
     setContentSize(normal_ ? normal_->getContentSize() : Size());
 }
 
-void MenuItemSprite::setSelectedImage(Node* n) { replaceImage(selectedImg_, n); }
-void MenuItemSprite::setDisabledImage(Node* n) { replaceImage(disabled_, n); }
+void MenuItemSprite::setSelectedImage(Node* n) {
+    replaceImage(selectedImg_, n);
+}
+void MenuItemSprite::setDisabledImage(Node* n) {
+    replaceImage(disabled_, n);
+}
 
 void MenuItemSprite::updateImages() {
     Node* shown = normal_;
-    if (selected_ && selectedImg_) shown = selectedImg_;
-    else if (!enabled_ && disabled_) shown = disabled_;
+    if (selected_ && selectedImg_)
+        shown = selectedImg_;
+    else if (!enabled_ && disabled_)
+        shown = disabled_;
     for (Node* n : {normal_, selectedImg_, disabled_})
         if (n) n->setVisible(n == shown);
 }
@@ -104,12 +114,14 @@ void MenuItemSprite::setEnabled(bool on) {
 
 void MenuItemSprite::setColor(const Color3B& c) {
     MenuItem::setColor(c);
-    for (Node* n : {normal_, selectedImg_, disabled_}) colorOf(n, c);
+    for (Node* n : {normal_, selectedImg_, disabled_})
+        colorOf(n, c);
 }
 
 void MenuItemSprite::setOpacity(uint8_t o) {
     MenuItem::setOpacity(o);
-    for (Node* n : {normal_, selectedImg_, disabled_}) opacityOf(n, o);
+    for (Node* n : {normal_, selectedImg_, disabled_})
+        opacityOf(n, o);
 }
 
 // --- MenuItemLabel -------------------------------------------------------
@@ -136,7 +148,9 @@ void MenuItemLabel::setLabel(LabelTTF* label) {
     fitToLabel();
 }
 
-void MenuItemLabel::fitToLabel() { setContentSize(label_ ? label_->getContentSize() : Size()); }
+void MenuItemLabel::fitToLabel() {
+    setContentSize(label_ ? label_->getContentSize() : Size());
+}
 
 void MenuItemLabel::setString(const std::string& text) {
     if (!label_) return;
@@ -171,7 +185,8 @@ MenuItemToggle* MenuItemToggle::createWithTarget(Ref* target, MenuHandler handle
     auto* m = createNode<MenuItemToggle>();
     if (!m) return nullptr;
     m->setTarget(target, std::move(handler));
-    for (MenuItem* i : items) m->addSubItem(i);
+    for (MenuItem* i : items)
+        m->addSubItem(i);
     return m;
 }
 
@@ -216,17 +231,20 @@ void MenuItemToggle::unselected() {
 
 void MenuItemToggle::setEnabled(bool on) {
     MenuItem::setEnabled(on);
-    for (MenuItem* i : items_) i->setEnabled(on);
+    for (MenuItem* i : items_)
+        i->setEnabled(on);
 }
 
 void MenuItemToggle::setColor(const Color3B& c) {
     MenuItem::setColor(c);
-    for (MenuItem* i : items_) i->setColor(c);
+    for (MenuItem* i : items_)
+        i->setColor(c);
 }
 
 void MenuItemToggle::setOpacity(uint8_t o) {
     MenuItem::setOpacity(o);
-    for (MenuItem* i : items_) i->setOpacity(o);
+    for (MenuItem* i : items_)
+        i->setOpacity(o);
 }
 
 } // namespace eng

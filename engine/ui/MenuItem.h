@@ -43,7 +43,8 @@ protected:
 class MenuItemSprite : public MenuItem {
 public:
     static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled = nullptr);
-    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled, Ref* target, MenuHandler handler);
+    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled, Ref* target,
+                                  MenuHandler handler);
 
     void setNormalImage(Node* n);
     void setSelectedImage(Node* n);
@@ -94,7 +95,8 @@ protected:
 // the toggle's handler. Sub-item handlers are not called.
 class MenuItemToggle : public MenuItem {
 public:
-    static MenuItemToggle* createWithTarget(Ref* target, MenuHandler handler, const std::vector<MenuItem*>& items);
+    static MenuItemToggle* createWithTarget(Ref* target, MenuHandler handler,
+                                            const std::vector<MenuItem*>& items);
 
     void addSubItem(MenuItem* item);
     const RefArray<MenuItem>& getSubItems() const { return items_; }

@@ -28,7 +28,9 @@ bool ScrollView::init() {
     return true;
 }
 
-void ScrollView::setViewSize(const Size& s) { setContentSize(s); }
+void ScrollView::setViewSize(const Size& s) {
+    setContentSize(s);
+}
 
 void ScrollView::setContainer(Node* container) {
     if (!container) container = Node::create();
@@ -58,7 +60,9 @@ void ScrollView::setZoomScale(float s) {
     container_->setPosition(clampOffset(container_->getPosition()));
 }
 
-float ScrollView::getZoomScale() const { return container_->getScaleX(); }
+float ScrollView::getZoomScale() const {
+    return container_->getScaleX();
+}
 
 Vec2 ScrollView::minContainerOffset() const {
     Size c = container_->getContentSize();
@@ -72,8 +76,10 @@ Vec2 ScrollView::clampOffset(Vec2 o) const {
 }
 
 Vec2 ScrollView::masked(Vec2 d) const {
-    if (direction_ == ScrollDirection::Horizontal) d.y = 0;
-    else if (direction_ == ScrollDirection::Vertical) d.x = 0;
+    if (direction_ == ScrollDirection::Horizontal)
+        d.y = 0;
+    else if (direction_ == ScrollDirection::Vertical)
+        d.x = 0;
     return d;
 }
 
@@ -83,7 +89,9 @@ void ScrollView::setContentOffset(const Vec2& offset) {
     container_->setPosition(offset);
 }
 
-Vec2 ScrollView::getContentOffset() const { return container_->getPosition(); }
+Vec2 ScrollView::getContentOffset() const {
+    return container_->getPosition();
+}
 
 bool ScrollView::touchBegan(Touch* t) {
     if (touch_ || !running_ || !t) return false;

@@ -74,7 +74,7 @@ protected:
     Touch* touch_ = nullptr;
     Vec2 movedThisFrame_;
     Vec2 dragVelocity_; // of the finger, measured frame by frame
-    Vec2 velocity_; // points per second while gliding
+    Vec2 velocity_;     // points per second while gliding
     bool bouncing_ = false;
     float bounceTime_ = 0;
     Vec2 bounceFrom_, bounceTo_;

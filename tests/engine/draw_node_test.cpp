@@ -33,24 +33,60 @@ TEST_F(DrawNodeTest, VertexCountsPerPrimitive) {
         size_t vertices;
     };
     const Case cases[] = {
-        {"triangle", [](DrawNode* d) { d->drawTriangle({0, 0}, {1, 0}, {0, 1}, kRed); }, 3},
+        {"triangle",
+         [](DrawNode* d) {
+             d->drawTriangle({0, 0}, {1, 0}, {0, 1}, kRed);
+         },
+         3},
         {"fan of 5", [](DrawNode* d) { d->drawTriangleFan(kPentagon, 5, kRed); }, 9},
         {"polygon, border", [](DrawNode* d) { d->drawPolygon(kPentagon, 5, kRed, 1, kRed); }, 9 + 5 * 6},
-        {"polygon, no fill", [](DrawNode* d) { d->drawPolygon(kPentagon, 5, Color4F(0, 0, 0, 0), 1, kRed); }, 30},
-        {"rect", [](DrawNode* d) { d->drawRect({0, 0}, {5, 5}, kRed); }, 6},
-        {"segment", [](DrawNode* d) { d->drawSegment({0, 0}, {5, 5}, 2, kRed); }, 6},
-        {"empty segment", [](DrawNode* d) { d->drawSegment({3, 3}, {3, 3}, 2, kRed); }, 0},
+        {"polygon, no fill", [](DrawNode* d) { d->drawPolygon(kPentagon, 5, Color4F(0, 0, 0, 0), 1, kRed); },
+         30},
+        {"rect",
+         [](DrawNode* d) {
+             d->drawRect({0, 0}, {5, 5}, kRed);
+         },
+         6},
+        {"segment",
+         [](DrawNode* d) {
+             d->drawSegment({0, 0}, {5, 5}, 2, kRed);
+         },
+         6},
+        {"empty segment",
+         [](DrawNode* d) {
+             d->drawSegment({3, 3}, {3, 3}, 2, kRed);
+         },
+         0},
         {"open polyline", [](DrawNode* d) { d->drawPolyline(kLine4, 4, false, 1, kRed); }, 18},
         {"closed polyline", [](DrawNode* d) { d->drawPolyline(kLine4, 4, true, 1, kRed); }, 24},
-        {"disc of 32", [](DrawNode* d) { d->drawSolidCircle({0, 0}, 50, 32, kRed); }, 96},
-        {"ring of 32", [](DrawNode* d) { d->drawCircle({0, 0}, 50, 32, 1.5f, kRed); }, 192},
-        {"segments clamped", [](DrawNode* d) { d->drawSolidCircle({0, 0}, 5, 1, kRed); }, 9},
-        {"strip of 9", [&](DrawNode* d) {
+        {"disc of 32",
+         [](DrawNode* d) {
+             d->drawSolidCircle({0, 0}, 50, 32, kRed);
+         },
+         96},
+        {"ring of 32",
+         [](DrawNode* d) {
+             d->drawCircle({0, 0}, 50, 32, 1.5f, kRed);
+         },
+         192},
+        {"segments clamped",
+         [](DrawNode* d) {
+             d->drawSolidCircle({0, 0}, 5, 1, kRed);
+         },
+         9},
+        {"strip of 9",
+         [&](DrawNode* d) {
              Vec2 p[9];
-             for (int i = 0; i < 9; ++i) p[i] = Vec2(float(i) * 10, 0);
+             for (int i = 0; i < 9; ++i)
+                 p[i] = Vec2(float(i) * 10, 0);
              d->drawTexturedStrip(p, 9, 8, &tex, Rect());
-         }, 48},
-        {"square cap", [&](DrawNode* d) { d->drawTexturedSquare({0, 0}, 4, &tex, Rect()); }, 6},
+         },
+         48},
+        {"square cap",
+         [&](DrawNode* d) {
+             d->drawTexturedSquare({0, 0}, 4, &tex, Rect());
+         },
+         6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,7 +112,8 @@ TEST_F(DrawNodeTest, DrawsInWorldSpaceWithColourAndBlend) {
     const RecordedDraw& d = r.draws[0];
     EXPECT_EQ(d.blend, BlendMode::Additive);
     EXPECT_EQ(d.texture, nullptr);
-    for (const Vertex& v : d.vertices) EXPECT_EQ(v.color, Color4B(255, 128, 0, 64));
+    for (const Vertex& v : d.vertices)
+        EXPECT_EQ(v.color, Color4B(255, 128, 0, 64));
     EXPECT_EQ(d.vertices[0].pos, Vec2(10, 20));
     EXPECT_EQ(d.vertices[2].pos, Vec2(20, 30));
 
@@ -97,14 +134,18 @@ TEST_F(DrawNodeTest, CirclesLieOnTheirRadii) {
     ASSERT_EQ(v.size(), 96u + 192u);
     for (size_t i = 0; i < 96; ++i) {
         float d = v[i].pos.distance(c);
-        if (i % 3 == 0) EXPECT_EQ(v[i].pos, c);
-        else EXPECT_NEAR(d, 40, 1e-3);
+        if (i % 3 == 0)
+            EXPECT_EQ(v[i].pos, c);
+        else
+            EXPECT_NEAR(d, 40, 1e-3);
     }
     int inner = 0, outer = 0;
     for (size_t i = 96; i < v.size(); ++i) {
         float d = v[i].pos.distance(c);
-        if (std::fabs(d - 38.5f) < 1e-3f) ++inner;
-        else if (std::fabs(d - 40) < 1e-3f) ++outer;
+        if (std::fabs(d - 38.5f) < 1e-3f)
+            ++inner;
+        else if (std::fabs(d - 40) < 1e-3f)
+            ++outer;
         EXPECT_EQ(v[i].color, Color4B(0, 255, 0, 255));
     }
     EXPECT_EQ(inner, 96);

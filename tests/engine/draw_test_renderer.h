@@ -15,14 +15,15 @@ struct RecordedDraw {
 
 class RecordingRenderer : public eng::Renderer {
 public:
-    void drawTriangles(const eng::TextureHandle* tex, const eng::Vertex* v, size_t n, eng::BlendMode b) override {
+    void drawTriangles(const eng::TextureHandle* tex, const eng::Vertex* v, size_t n,
+                       eng::BlendMode b) override {
         count(n);
         log += "draw;";
         draws.push_back({tex ? tex->native : nullptr, std::vector<eng::Vertex>(v, v + n), b});
     }
     void pushClip(const eng::Rect& r) override {
         log += "push(" + num(r.origin.x) + "," + num(r.origin.y) + "," + num(r.size.width) + "," +
-                   num(r.size.height) + ");";
+               num(r.size.height) + ");";
         ++depth;
         if (depth > maxDepth) maxDepth = depth;
     }
@@ -39,7 +40,8 @@ public:
     void clearDraws() { draws.clear(); }
     size_t vertexCount() const {
         size_t n = 0;
-        for (auto& d : draws) n += d.vertices.size();
+        for (auto& d : draws)
+            n += d.vertices.size();
         return n;
     }
 

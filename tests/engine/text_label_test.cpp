@@ -62,7 +62,7 @@ TEST(NullFontMetric, LaysOutFitWrapAndAlignment) {
     const LayoutCase cases[] = {
         {"Hello", {}, TextHAlign::Center, TextVAlign::Top, {30, 10}, {{0, 0}}},
         {"ab\ncdef", {}, TextHAlign::Center, TextVAlign::Top, {24, 20}, {{6, 0}, {0, 10}}},
-        {"ab\ncdef", {}, TextHAlign::Right, TextVAlign::Top, {24, 20}, {{12, 0}, {0, 10}}},
+        {"ab\r\ncdef", {}, TextHAlign::Right, TextVAlign::Top, {24, 20}, {{12, 0}, {0, 10}}},
         {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", {}, TextHAlign::Left, TextVAlign::Top, {18, 10}, {{0, 0}}},
         {"", {}, TextHAlign::Center, TextVAlign::Top, {0, 0}, {}},
         // Wrapping at words inside a width of 50: "one two" (42) and "three" (30).
@@ -89,7 +89,8 @@ TEST(NullFontMetric, LaysOutFitWrapAndAlignment) {
         TextLayout l = m.measure(q);
         EXPECT_EQ(l.size, c.size);
         ASSERT_EQ(l.lines.size(), c.origins.size());
-        for (size_t i = 0; i < c.origins.size(); ++i) EXPECT_EQ(l.lines[i].origin, c.origins[i]) << "line " << i;
+        for (size_t i = 0; i < c.origins.size(); ++i)
+            EXPECT_EQ(l.lines[i].origin, c.origins[i]) << "line " << i;
         EXPECT_TRUE(m.rasterize(q).rgba.empty());
     }
 }
@@ -100,7 +101,8 @@ TEST(NullFontMetric, WrappedLinesKeepTheirText) {
     q.size = 10;
     q.box = Size(50, 0);
     std::string joined;
-    for (auto& l : NullFontMetric().measure(q).lines) joined += l.text + "|";
+    for (auto& l : NullFontMetric().measure(q).lines)
+        joined += l.text + "|";
     EXPECT_EQ(joined, "one two|three|abcdefgh|ijk|");
 }
 

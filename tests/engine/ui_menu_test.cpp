@@ -19,12 +19,23 @@ public:
         i->name_ = name;
         i->setContentSize(size);
         i->setPosition(pos);
-        i->setTarget(nullptr, [](Ref* sender) { g_log += "handler:" + static_cast<TracingItem*>(sender)->name_ + ";"; });
+        i->setTarget(nullptr, [](Ref* sender) {
+            g_log += "handler:" + static_cast<TracingItem*>(sender)->name_ + ";";
+        });
         return i;
     }
-    void selected() override { MenuItem::selected(); g_log += "sel:" + name_ + ";"; }
-    void unselected() override { MenuItem::unselected(); g_log += "unsel:" + name_ + ";"; }
-    void activate() override { g_log += "act:" + name_ + ";"; MenuItem::activate(); }
+    void selected() override {
+        MenuItem::selected();
+        g_log += "sel:" + name_ + ";";
+    }
+    void unselected() override {
+        MenuItem::unselected();
+        g_log += "unsel:" + name_ + ";";
+    }
+    void activate() override {
+        g_log += "act:" + name_ + ";";
+        MenuItem::activate();
+    }
 
 private:
     std::string name_;
@@ -62,7 +73,9 @@ protected:
         g_log.clear();
     }
     // Design points in, view pixels (top-left origin) to the director.
-    static void touch(TouchPhase ph, Vec2 p, int id = 1) { Director::instance().handleTouch(ph, id, Vec2(p.x, 768 - p.y)); }
+    static void touch(TouchPhase ph, Vec2 p, int id = 1) {
+        Director::instance().handleTouch(ph, id, Vec2(p.x, 768 - p.y));
+    }
     static void tap(Vec2 p) {
         touch(TouchPhase::Began, p);
         touch(TouchPhase::Ended, p);
@@ -178,15 +191,17 @@ TEST_F(MenuTest, ToggleCyclesThenCallsItsHandler) {
         f->setContentSize(Size(w, 40));
         faces.push_back(f);
     }
-    MenuItemToggle* toggle = MenuItemToggle::createWithTarget(nullptr, [](Ref* s) {
-        g_log += std::to_string(static_cast<MenuItemToggle*>(s)->getSelectedIndex()) + ";";
-    }, faces);
+    MenuItemToggle* toggle = MenuItemToggle::createWithTarget(
+        nullptr,
+        [](Ref* s) { g_log += std::to_string(static_cast<MenuItemToggle*>(s)->getSelectedIndex()) + ";"; },
+        faces);
     toggle->setPosition(600, 300);
     menu_->addChild(toggle);
     EXPECT_EQ(toggle->getSelectedIndex(), 0u);
     EXPECT_EQ(toggle->getContentSize(), Size(10, 40));
     // The hit area follows the face shown: 10 wide around x 600, i.e. 595..605.
-    for (int i = 0; i < 4; ++i) tap({603, 300});
+    for (int i = 0; i < 4; ++i)
+        tap({603, 300});
     EXPECT_EQ(g_log, "1;2;0;1;");
     EXPECT_EQ(toggle->getChildrenCount(), 1u);
     EXPECT_EQ(toggle->getChildren()[0], faces[1]);
@@ -207,11 +222,12 @@ TEST(MenuItemSprite, ShowsTheImageForItsState) {
         int shown; // 0 normal, 1 selected, 2 disabled
     };
     const Case cases[] = {
-        {true, true, false, true, 0}, {true, true, true, true, 1},  {true, true, false, false, 2},
+        {true, true, false, true, 0}, {true, true, true, true, 1},    {true, true, false, false, 2},
         {false, true, true, true, 0}, {true, false, false, false, 0}, {true, true, true, false, 1},
     };
     for (const Case& c : cases) {
-        Node* img[3] = {Node::create(), c.haveSelected ? Node::create() : nullptr, c.haveDisabled ? Node::create() : nullptr};
+        Node* img[3] = {Node::create(), c.haveSelected ? Node::create() : nullptr,
+                        c.haveDisabled ? Node::create() : nullptr};
         img[0]->setContentSize(Size(64, 32));
         img[0]->setAnchorPoint(Vec2(0.5f, 0.5f));
         RefPtr<MenuItemSprite> item = MenuItemSprite::create(img[0], img[1], img[2]);

@@ -25,7 +25,9 @@ protected:
     }
     void TearDown() override { Director::reset(); }
     static void step() { Director::instance().step(0.125f); }
-    static void touch(TouchPhase ph, Vec2 p) { Director::instance().handleTouch(ph, 1, Vec2(p.x, 768 - p.y)); }
+    static void touch(TouchPhase ph, Vec2 p) {
+        Director::instance().handleTouch(ph, 1, Vec2(p.x, 768 - p.y));
+    }
     float offsetX() const { return view_->getContentOffset().x; }
 
     Scene* scene_ = nullptr;
@@ -86,7 +88,8 @@ TEST_F(ScrollTest, ReleaseGlidesOnAndStopsInRange) {
     EXPECT_TRUE(view_->isMoving());
     step();
     EXPECT_FLOAT_EQ(offsetX(), -60);
-    for (int i = 0; i < 40 && view_->isMoving(); ++i) step();
+    for (int i = 0; i < 40 && view_->isMoving(); ++i)
+        step();
     EXPECT_FALSE(view_->isMoving());
     float rest = offsetX();
     EXPECT_LT(rest, -80);
@@ -102,7 +105,8 @@ TEST_F(ScrollTest, ReleaseGlidesOnAndStopsInRange) {
         step();
     }
     touch(TouchPhase::Ended, {210, 150});
-    for (int i = 0; i < 40 && view_->isMoving(); ++i) step();
+    for (int i = 0; i < 40 && view_->isMoving(); ++i)
+        step();
     EXPECT_EQ(offsetX(), -400);
 }
 
