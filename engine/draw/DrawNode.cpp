@@ -9,7 +9,8 @@ namespace {
 constexpr float kTwoPi = 6.28318530718f;
 
 uint8_t channel(float f) {
-    return uint8_t(std::lround(std::clamp(f, 0.0f, 1.0f) * 255));
+    if (!(f > 0)) return 0; // NaN too
+    return uint8_t(std::lround(std::min(f, 1.0f) * 255));
 }
 
 Vertex vtx(Vec2 p, Color4B c, Vec2 uv = {}) {

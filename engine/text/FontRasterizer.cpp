@@ -79,6 +79,11 @@ void wrapParagraph(const std::string& para, float maxWidth,
 
 } // namespace
 
+int bitmapSide(float points) {
+    if (!(points > 0)) return 0;
+    return int(std::min(std::ceil(points), float(FontRasterizer::kMaxSide)));
+}
+
 size_t utf8Length(const std::string& s) {
     size_t n = 0;
     for (size_t i = 0; i < s.size(); i += codePointLength(s, i))
@@ -135,7 +140,8 @@ TextLayout layoutText(const TextRequest& req, float lineHeight,
 }
 
 TextLayout NullFontMetric::measure(const TextRequest& req) {
-    float size = std::max(req.size, 0.0f);
+    // Sizes come from content files: no NaN, nothing absurd.
+    float size = req.size > 0 ? std::min(req.size, float(kMaxSide)) : 0.0f;
     float advance = size * 3 / 5;
     return layoutText(req, size, [advance](const std::string& s) { return advance * float(utf8Length(s)); });
 }
@@ -143,8 +149,8 @@ TextLayout NullFontMetric::measure(const TextRequest& req) {
 TextBitmap NullFontMetric::rasterize(const TextRequest& req) {
     TextLayout l = measure(req);
     TextBitmap b;
-    b.width = int(std::min(std::ceil(l.size.width), float(kMaxSide)));
-    b.height = int(std::min(std::ceil(l.size.height), float(kMaxSide)));
+    b.width = bitmapSide(l.size.width);
+    b.height = bitmapSide(l.size.height);
     return b;
 }
 

@@ -83,6 +83,9 @@ FontRasterizer* setFontRasterizer(FontRasterizer* r);
 TextLayout layoutText(const TextRequest& req, float lineHeight,
                       const std::function<float(const std::string&)>& widthOf);
 
+// A layout side in points as a bitmap side: rounded up, 0 for nothing (or NaN), at most kMaxSide.
+int bitmapSide(float points);
+
 // Number of UTF-8 code points (a stray continuation byte counts as one).
 size_t utf8Length(const std::string& s);
 

@@ -5,6 +5,7 @@
 #include "support/TestLog.h"
 #include "text/LabelTTF.h"
 #include <cmath>
+#include <limits>
 
 using namespace eng;
 
@@ -104,6 +105,31 @@ TEST(NullFontMetric, WrappedLinesKeepTheirText) {
     for (auto& l : NullFontMetric().measure(q).lines)
         joined += l.text + "|";
     EXPECT_EQ(joined, "one two|three|abcdefgh|ijk|");
+}
+
+TEST(NullFontMetric, HostileSizesGiveBoundedBitmaps) {
+    struct Case {
+        float size;
+        Size box;
+        int w, h;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {std::nanf(""), {}, 0, 0},
+        {-5, {}, 0, 0},
+        {1e30f, {}, FontRasterizer::kMaxSide, FontRasterizer::kMaxSide},
+        {10, {inf, std::nanf("")}, FontRasterizer::kMaxSide, 10},
+        {10, {-40, -1}, 12, 10},
+    };
+    for (const Case& c : cases) {
+        TextRequest q;
+        q.text = "ab";
+        q.size = c.size;
+        q.box = c.box;
+        TextBitmap b = NullFontMetric().rasterize(q);
+        EXPECT_EQ(b.width, c.w) << c.size;
+        EXPECT_EQ(b.height, c.h) << c.size;
+    }
 }
 
 TEST_F(LabelTest, MissingFontFallsBackWithOneLogLinePerName) {
