@@ -2,8 +2,10 @@
 #include "draw_test_renderer.h"
 #include "files/FileUtils.h"
 #include "scene/Director.h"
+#include "scene/Layer.h"
 #include "support/TestLog.h"
 #include "text/LabelTTF.h"
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -175,20 +177,43 @@ TEST_F(LabelTest, SizeFollowsTextFontSizeAndBox) {
     EXPECT_EQ(l->getLayout().lines[0].origin, Vec2(28, 30));
 }
 
+namespace {
+// Draws a dark copy under itself, the way the game's labels make their shadow.
+class ShadowLabel : public LabelTTF {
+public:
+    static ShadowLabel* create(const std::string& text) {
+        auto* l = new ShadowLabel();
+        l->init();
+        l->initWith(text, "Fonts/Stand-in.ttf", 10, Size(), TextHAlign::Center, TextVAlign::Top);
+        return autoreleased(l);
+    }
+    void draw(Renderer& r, const Affine& world) override {
+        Color3B c = getColor();
+        uint8_t o = getOpacity();
+        setColor(Color3B(0, 0, 0));
+        setOpacity(std::max<uint8_t>(8, o / 2));
+        LabelTTF::draw(r, world.translated(2, -2));
+        setColor(c);
+        setOpacity(o);
+        LabelTTF::draw(r, world);
+    }
+};
+} // namespace
+
 TEST_F(LabelTest, DrawsTwiceInOneFrameWithColoursReadAtDrawTime) {
     RecordingBackend backend;
     Director::instance().setBackend(&backend);
     RecordingRenderer& r = backend.rec;
-    RefPtr<LabelTTF> l = LabelTTF::create("abcd", "Fonts/Stand-in.ttf", 10);
-
-    // A shadow pass then the label, as a subclass's draw does it.
-    Affine world = Affine::identity().translated(100, 50);
-    l->setColor(Color3B(0, 0, 0));
-    l->setOpacity(64);
-    l->draw(r, world.translated(2, -2));
+    Scene* scene = Scene::create();
+    RefPtr<LabelTTF> l = ShadowLabel::create("abcd");
+    l->setAnchorPoint(Vec2(0, 0));
+    l->setPosition(100, 50);
     l->setColor(Color3B(255, 200, 10));
-    l->setOpacity(255);
-    l->draw(r, world);
+    l->setOpacity(128);
+    scene->addChild(l.get());
+    Director::instance().runWithScene(scene);
+    Director::instance().step(0.125f);
+    Affine world = l->nodeToWorldTransform();
 
     EXPECT_EQ(raster_.rasterized, 1);
     ASSERT_EQ(r.textures.size(), 1u);
@@ -200,7 +225,7 @@ TEST_F(LabelTest, DrawsTwiceInOneFrameWithColoursReadAtDrawTime) {
         EXPECT_EQ(d.texture, r.draws[0].texture);
     }
     EXPECT_EQ(r.draws[0].vertices[0].color, Color4B(0, 0, 0, 64));
-    EXPECT_EQ(r.draws[1].vertices[0].color, Color4B(255, 200, 10, 255));
+    EXPECT_EQ(r.draws[1].vertices[0].color, Color4B(255, 200, 10, 128));
     EXPECT_EQ(r.draws[0].vertices[0].pos, Vec2(102, 48));
     EXPECT_EQ(r.draws[1].vertices[0].pos, Vec2(100, 50));
     // Top right corner samples the top of the bitmap.
@@ -223,6 +248,7 @@ TEST_F(LabelTest, DrawsTwiceInOneFrameWithColoursReadAtDrawTime) {
     ASSERT_EQ(r.destroyed.size(), 1u);
     EXPECT_EQ(r.destroyed[0], old);
     EXPECT_EQ(r.textures.back(), Size(24, 20));
+    l->removeFromParent();
     l.reset();
     ReleasePool::instance().drain();
     EXPECT_EQ(r.destroyed.size(), 2u);
