@@ -30,17 +30,16 @@ struct Options {
 };
 
 void usage() {
-    std::printf(
-        "usage: bramblehold [options]\n"
-        "  --headless         no window: the null backend (3 s of game clock unless limited)\n"
-        "  --window WxH       window or offscreen size in pixels (default 1136x640)\n"
-        "  --frames N         stop after N frames\n"
-        "  --seconds S        stop after S seconds\n"
-        "  --screenshot FILE  run offscreen (5 frames unless limited) and write the last as PNG\n"
-        "  --test-card        show a backend test pattern instead of the game's scene\n"
-        "  --assets DIR       content folder (default %s)\n"
-        "  --help             this text\n",
-        BH_ASSETS_DIR);
+    std::printf("usage: bramblehold [options]\n"
+                "  --headless         no window: the null backend (3 s of game clock unless limited)\n"
+                "  --window WxH       window or offscreen size in pixels (default 1136x640)\n"
+                "  --frames N         stop after N frames\n"
+                "  --seconds S        stop after S seconds\n"
+                "  --screenshot FILE  run offscreen (5 frames unless limited) and write the last as PNG\n"
+                "  --test-card        show a backend test pattern instead of the game's scene\n"
+                "  --assets DIR       content folder (default %s)\n"
+                "  --help             this text\n",
+                BH_ASSETS_DIR);
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -53,8 +52,10 @@ bool parse(int argc, char** argv, Options& o) {
             }
             return argv[++i];
         };
-        if (a == "--headless") o.headless = true;
-        else if (a == "--test-card") o.testCard = true;
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--test-card")
+            o.testCard = true;
         else if (a == "--window") {
             const char* v = next("--window");
             if (!v) return false;
@@ -114,8 +115,9 @@ public:
         Layer::init();
         Size s = getContentSize();
         addChild(LayerColor::create(Color4B(40, 40, 48, 255)));
-        const Color4B bars[] = {{255, 255, 255, 255}, {255, 255, 0, 255}, {0, 255, 255, 255}, {0, 255, 0, 255},
-                                {255, 0, 255, 255},   {255, 0, 0, 255},   {0, 0, 255, 255}};
+        const Color4B bars[] = {{255, 255, 255, 255}, {255, 255, 0, 255}, {0, 255, 255, 255},
+                                {0, 255, 0, 255},     {255, 0, 255, 255}, {255, 0, 0, 255},
+                                {0, 0, 255, 255}};
         float bw = s.width / 7;
         for (int i = 0; i < 7; ++i) {
             LayerColor* b = LayerColor::create(bars[i], bw, s.height / 3);
@@ -175,9 +177,12 @@ int main(int argc, char** argv) {
         // slower and never ending, so it is taken only when asked for by name.
         const char* driver = std::getenv("SDL_VIDEODRIVER");
         bool display = driver || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-        if (!display) std::printf("bramblehold: no display, running headless\n");
-        else if (sdl->openWindow(opt.width, opt.height)) backend = sdl.get();
-        else std::printf("bramblehold: no window (%s), running headless\n", sdl->error().c_str());
+        if (!display)
+            std::printf("bramblehold: no display, running headless\n");
+        else if (sdl->openWindow(opt.width, opt.height))
+            backend = sdl.get();
+        else
+            std::printf("bramblehold: no window (%s), running headless\n", sdl->error().c_str());
         if (backend == sdl.get()) {
             const char* in = SDL_GetCurrentVideoDriver();
             invisible = in && (std::strcmp(in, "offscreen") == 0 || std::strcmp(in, "dummy") == 0);
@@ -208,8 +213,10 @@ int main(int argc, char** argv) {
         }
         // A window runs until it is closed; the others stop by themselves.
         if (opt.seconds <= 0 && opt.frames == 0) {
-            if (!opt.screenshot.empty()) opt.frames = 5;
-            else if (!windowed) opt.seconds = 3;
+            if (!opt.screenshot.empty())
+                opt.frames = 5;
+            else if (!windowed)
+                opt.seconds = 3;
         }
         unsigned long n = d.mainLoop(*backend, opt.seconds, opt.frames);
         std::printf("bramblehold: %s backend, %lu frames in %.2f s, frame %.0fx%.0f, design size %.0fx%.0f\n",

@@ -123,9 +123,11 @@ TEST_F(SdlFont, BadInputFailsCleanly) {
     EXPECT_FALSE(fonts.render(junk, 20, "x", 0, px, w, h));
     EXPECT_FALSE(fonts.render(junk, 20, "x", 0, px, w, h)); // remembered, not reopened
     EXPECT_EQ(fonts.cachedFonts(), 2u);
-    for (float size : {0.0f, -3.0f, NAN, 1e9f}) EXPECT_FALSE(fonts.render(kFont, size, "x", 0, px, w, h)) << size;
+    for (float size : {0.0f, -3.0f, NAN, 1e9f})
+        EXPECT_FALSE(fonts.render(kFont, size, "x", 0, px, w, h)) << size;
     EXPECT_FALSE(fonts.render(kFont, 20, "x", SdlFontRasterizer::kMaxSide + 1, px, w, h));
-    EXPECT_FALSE(fonts.render(kFont, 20, std::string(SdlFontRasterizer::kMaxTextBytes + 1, 'a'), 0, px, w, h));
+    EXPECT_FALSE(
+        fonts.render(kFont, 20, std::string(SdlFontRasterizer::kMaxTextBytes + 1, 'a'), 0, px, w, h));
     // Empty text is an empty, transparent line, not a failure.
     ASSERT_TRUE(fonts.render(kFont, 20, "", 0, px, w, h));
     EXPECT_GT(h, 10);

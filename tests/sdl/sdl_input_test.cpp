@@ -108,7 +108,8 @@ protected:
     }
     // Pushes the events and polls once; returns what pollEvents said.
     bool feed(std::initializer_list<SDL_Event> events) {
-        for (SDL_Event e : events) EXPECT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        for (SDL_Event e : events)
+            EXPECT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
         return backend.pollEvents(Director::instance());
     }
     std::string log;
@@ -128,23 +129,26 @@ TEST_F(SdlInput, CtrlAddsTheMirroredSecondTouch) {
     // Frame 1136 x 640: the mirror of (100, 200) around the centre is (1036, 440).
     feed({key(SDL_KEYDOWN, SDLK_LCTRL), mouseButton(SDL_MOUSEBUTTONDOWN, 100, 200), mouseMotion(200, 300),
           key(SDL_KEYDOWN, SDLK_LCTRL, true), key(SDL_KEYUP, SDLK_LCTRL), mouseMotion(210, 310),
-          key(SDL_KEYDOWN, SDLK_RCTRL), mouseButton(SDL_MOUSEBUTTONUP, 220, 320), key(SDL_KEYUP, SDLK_RCTRL)});
-    EXPECT_EQ(log,
-              "began[0@100,200 1@1036,440];moved[0@200,300 1@936,340];"
-              "ended[1@936,340];moved[0@210,310];"
-              "began[1@926,330];ended[0@220,320 1@916,320];");
+          key(SDL_KEYDOWN, SDLK_RCTRL), mouseButton(SDL_MOUSEBUTTONUP, 220, 320),
+          key(SDL_KEYUP, SDLK_RCTRL)});
+    EXPECT_EQ(log, "began[0@100,200 1@1036,440];moved[0@200,300 1@936,340];"
+                   "ended[1@936,340];moved[0@210,310];"
+                   "began[1@926,330];ended[0@220,320 1@916,320];");
 }
 
 TEST_F(SdlInput, FingersAreTouchesFromTwoAndMadeUpMouseEventsAreIgnored) {
-    feed({finger(SDL_FINGERDOWN, 77, 0.5f, 0.25f), mouseButton(SDL_MOUSEBUTTONDOWN, 568, 160, SDL_TOUCH_MOUSEID),
+    feed({finger(SDL_FINGERDOWN, 77, 0.5f, 0.25f),
+          mouseButton(SDL_MOUSEBUTTONDOWN, 568, 160, SDL_TOUCH_MOUSEID),
           finger(SDL_FINGERDOWN, 12, 0.25f, 0.5f), finger(SDL_FINGERMOTION, 77, 0.75f, 0.25f),
-          finger(SDL_FINGERUP, 77, 0.75f, 0.25f), finger(SDL_FINGERDOWN, 5, 0, 0), finger(SDL_FINGERMOTION, 999, 0, 0)});
+          finger(SDL_FINGERUP, 77, 0.75f, 0.25f), finger(SDL_FINGERDOWN, 5, 0, 0),
+          finger(SDL_FINGERMOTION, 999, 0, 0)});
     EXPECT_EQ(log, "began[2@568,160];began[3@284,320];moved[2@852,160];ended[2@852,160];began[2@0,0];");
 }
 
 TEST_F(SdlInput, BackAndMenuKeysReachKeypadHandlers) {
     feed({key(SDL_KEYDOWN, SDLK_ESCAPE), key(SDL_KEYDOWN, SDLK_ESCAPE, true), key(SDL_KEYUP, SDLK_ESCAPE),
-          key(SDL_KEYDOWN, SDLK_BACKSPACE), key(SDL_KEYDOWN, SDLK_AC_BACK), key(SDL_KEYDOWN, SDLK_a), key(SDL_KEYDOWN, SDLK_MENU)});
+          key(SDL_KEYDOWN, SDLK_BACKSPACE), key(SDL_KEYDOWN, SDLK_AC_BACK), key(SDL_KEYDOWN, SDLK_a),
+          key(SDL_KEYDOWN, SDLK_MENU)});
     EXPECT_EQ(log, "back;back;back;menu;");
 }
 

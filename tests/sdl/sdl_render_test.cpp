@@ -22,7 +22,8 @@ namespace {
 // A textured rectangle in its own coordinates, uv given per corner.
 class QuadNode : public Node {
 public:
-    static QuadNode* create(const TextureHandle& t, Size s, Vec2 uvTopLeft, Vec2 uvBottomRight, Color4B c = Color4B()) {
+    static QuadNode* create(const TextureHandle& t, Size s, Vec2 uvTopLeft, Vec2 uvBottomRight,
+                            Color4B c = Color4B()) {
         auto* q = createNode<QuadNode>();
         q->tex_ = t;
         q->setContentSize(s);
@@ -32,9 +33,11 @@ public:
         return q;
     }
     void draw(Renderer& r, const Affine& w) override {
-        Vec2 bl = w.apply({0, 0}), br = w.apply({size_.width, 0}), tr = w.apply({size_.width, size_.height}), tl = w.apply({0, size_.height});
-        Vertex v[6] = {{bl, color_, {uv0_.x, uv1_.y}}, {br, color_, {uv1_.x, uv1_.y}}, {tr, color_, {uv1_.x, uv0_.y}},
-                       {bl, color_, {uv0_.x, uv1_.y}}, {tr, color_, {uv1_.x, uv0_.y}}, {tl, color_, {uv0_.x, uv0_.y}}};
+        Vec2 bl = w.apply({0, 0}), br = w.apply({size_.width, 0}), tr = w.apply({size_.width, size_.height}),
+             tl = w.apply({0, size_.height});
+        Vertex v[6] = {{bl, color_, {uv0_.x, uv1_.y}}, {br, color_, {uv1_.x, uv1_.y}},
+                       {tr, color_, {uv1_.x, uv0_.y}}, {bl, color_, {uv0_.x, uv1_.y}},
+                       {tr, color_, {uv1_.x, uv0_.y}}, {tl, color_, {uv0_.x, uv0_.y}}};
         r.drawTriangles(&tex_, v, 6, BlendMode::Normal);
     }
 
@@ -87,23 +90,25 @@ TEST_F(SdlRender, SceneLayersTextureAndClipLandWhereTheDesignSaysAndSaveAsPng) {
     ASSERT_FLOAT_EQ(d.getWinSize().height, 768);
     Renderer& r = backend.renderer();
     // 2 x 2: top row red, green; bottom row blue, white at half alpha (straight).
-    TextureHandle tex = makeTexture(r, 2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128});
+    TextureHandle tex =
+        makeTexture(r, 2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128});
     ASSERT_NE(tex.native, nullptr);
 
     Scene* s = Scene::create();
-    s->addChild(LayerColor::create(Color4B(0, 0, 255, 255)));                 // the whole visible width
-    s->addChild(colorAt(Color4B(0, 255, 0, 255), Rect(0, 0, 120, 384)));      // px x < 100, lower half
-    s->addChild(colorAt(Color4B(255, 0, 0, 128), Rect(480, 96, 240, 120)));   // px x 400..600, y 460..560
+    s->addChild(LayerColor::create(Color4B(0, 0, 255, 255)));                    // the whole visible width
+    s->addChild(colorAt(Color4B(0, 255, 0, 255), Rect(0, 0, 120, 384)));         // px x < 100, lower half
+    s->addChild(colorAt(Color4B(255, 0, 0, 128), Rect(480, 96, 240, 120)));      // px x 400..600, y 460..560
     QuadNode* q = QuadNode::create(tex, Size(240, 240), Vec2(0, 0), Vec2(1, 1)); // px x 500..700, y 120..320
     q->setPosition(600, 384);
     s->addChild(q);
-    ClipNode* outer = ClipNode::create(Rect(960, 480, 120, 120));               // px x 800..900, y 140..240
-    ClipNode* inner = ClipNode::create(Rect(1020, 0, 1000, 1000));             // leaves px x 850..900
+    ClipNode* outer = ClipNode::create(Rect(960, 480, 120, 120));  // px x 800..900, y 140..240
+    ClipNode* inner = ClipNode::create(Rect(1020, 0, 1000, 1000)); // leaves px x 850..900
     outer->addChild(colorAt(Color4B(255, 255, 0, 255), Rect(900, 400, 400, 300)));
     inner->addChild(colorAt(Color4B(0, 255, 255, 255), Rect(900, 400, 400, 300)));
     outer->addChild(inner);
     s->addChild(outer);
-    s->addChild(colorAt(Color4B(255, 0, 255, 255), Rect(1200, 600, 60, 60))); // after the clips: px x 1000..1050, y 90..140
+    s->addChild(colorAt(Color4B(255, 0, 255, 255),
+                        Rect(1200, 600, 60, 60))); // after the clips: px x 1000..1050, y 90..140
     d.runWithScene(s);
     d.step(0.125f);
     grab();
@@ -132,7 +137,9 @@ TEST_F(SdlRender, SceneLayersTextureAndClipLandWhereTheDesignSaysAndSaveAsPng) {
         {850, 250, 0, 0, 255, "below the outer clip"},
         {1025, 115, 255, 0, 255, "drawn after popClip: not clipped"},
     };
-    for (const Probe& p : probes) EXPECT_TRUE(near(pixel(p.x, p.y), p.r, p.g, p.b)) << p.what << " at " << p.x << "," << p.y << ": " << pixel(p.x, p.y);
+    for (const Probe& p : probes)
+        EXPECT_TRUE(near(pixel(p.x, p.y), p.r, p.g, p.b))
+            << p.what << " at " << p.x << "," << p.y << ": " << pixel(p.x, p.y);
 
     namespace fs = std::filesystem;
     fs::create_directories(BH_ARTIFACTS_DIR);
@@ -163,14 +170,29 @@ TEST_F(SdlRender, BlendModesAndVertexTint) {
         {"additive, half alpha", {0, 0, 100, 255}, {200, 0, 0, 128}, BlendMode::Additive, false, 100, 0, 100},
         {"multiply", {200, 100, 50, 255}, {128, 128, 128, 255}, BlendMode::Multiply, false, 100, 50, 25},
         {"none replaces", {0, 0, 255, 255}, {255, 0, 0, 128}, BlendMode::None, false, 255, 0, 0},
-        {"tinted texture, half opacity", {0, 0, 255, 255}, {255, 128, 0, 128}, BlendMode::Normal, true, 128, 64, 127},
-        {"tinted texture, additive", {0, 0, 100, 255}, {100, 50, 0, 255}, BlendMode::Additive, true, 100, 50, 100},
+        {"tinted texture, half opacity",
+         {0, 0, 255, 255},
+         {255, 128, 0, 128},
+         BlendMode::Normal,
+         true,
+         128,
+         64,
+         127},
+        {"tinted texture, additive",
+         {0, 0, 100, 255},
+         {100, 50, 0, 255},
+         BlendMode::Additive,
+         true,
+         100,
+         50,
+         100},
     };
     for (const Case& c : cases) {
         backend.beginFrame();
         auto quad = [&](Color4B col, Rect rc, const TextureHandle* t, BlendMode m) {
-            Vertex v[6] = {{{rc.minX(), rc.minY()}, col, {0, 1}}, {{rc.maxX(), rc.minY()}, col, {1, 1}}, {{rc.maxX(), rc.maxY()}, col, {1, 0}},
-                           {{rc.minX(), rc.minY()}, col, {0, 1}}, {{rc.maxX(), rc.maxY()}, col, {1, 0}}, {{rc.minX(), rc.maxY()}, col, {0, 0}}};
+            Vertex v[6] = {{{rc.minX(), rc.minY()}, col, {0, 1}}, {{rc.maxX(), rc.minY()}, col, {1, 1}},
+                           {{rc.maxX(), rc.maxY()}, col, {1, 0}}, {{rc.minX(), rc.minY()}, col, {0, 1}},
+                           {{rc.maxX(), rc.maxY()}, col, {1, 0}}, {{rc.minX(), rc.maxY()}, col, {0, 0}}};
             r.drawTriangles(t, v, 6, m);
         };
         quad(c.dst, Rect(0, 0, 600, 600), nullptr, BlendMode::None);
@@ -179,7 +201,8 @@ TEST_F(SdlRender, BlendModesAndVertexTint) {
         grab();
         // Design (200, 200) is pixel (167, 473); (500, 500) is outside the top quad.
         EXPECT_TRUE(near(pixel(167, 473), c.r, c.g, c.b)) << c.name << ": " << pixel(167, 473);
-        EXPECT_TRUE(near(pixel(417, 223), c.dst.r, c.dst.g, c.dst.b)) << c.name << " (untouched): " << pixel(417, 223);
+        EXPECT_TRUE(near(pixel(417, 223), c.dst.r, c.dst.g, c.dst.b))
+            << c.name << " (untouched): " << pixel(417, 223);
     }
 }
 
@@ -208,8 +231,9 @@ TEST_F(SdlRender, RepeatingTextureWrapsAcrossTheQuad) {
         backend.beginFrame();
         // 480 x 480 points at the origin: pixels x 0..400, y 240..640.
         Color4B w(255, 255, 255, 255);
-        Vertex v[6] = {{{0, 0}, w, {c.uvTL.x, c.uvBR.y}}, {{480, 0}, w, {c.uvBR.x, c.uvBR.y}}, {{480, 480}, w, {c.uvBR.x, c.uvTL.y}},
-                       {{0, 0}, w, {c.uvTL.x, c.uvBR.y}}, {{480, 480}, w, {c.uvBR.x, c.uvTL.y}}, {{0, 480}, w, {c.uvTL.x, c.uvTL.y}}};
+        Vertex v[6] = {{{0, 0}, w, {c.uvTL.x, c.uvBR.y}},     {{480, 0}, w, {c.uvBR.x, c.uvBR.y}},
+                       {{480, 480}, w, {c.uvBR.x, c.uvTL.y}}, {{0, 0}, w, {c.uvTL.x, c.uvBR.y}},
+                       {{480, 480}, w, {c.uvBR.x, c.uvTL.y}}, {{0, 480}, w, {c.uvTL.x, c.uvTL.y}}};
         r.drawTriangles(c.tex, v, 6, BlendMode::Normal);
         backend.endFrame();
         grab();
@@ -227,7 +251,8 @@ TEST_F(SdlRender, RepeatingTextureWrapsAcrossTheQuad) {
 TEST_F(SdlRender, ClipsNestResetEachFrameAndEmptyClipHidesAll) {
     SdlRenderer& r = *backend.sdlRenderer();
     auto fill = [&](Color4B c) {
-        Vertex v[6] = {{{0, 0}, c, {}}, {{2000, 0}, c, {}}, {{2000, 768}, c, {}}, {{0, 0}, c, {}}, {{2000, 768}, c, {}}, {{0, 768}, c, {}}};
+        Vertex v[6] = {{{0, 0}, c, {}}, {{2000, 0}, c, {}},   {{2000, 768}, c, {}},
+                       {{0, 0}, c, {}}, {{2000, 768}, c, {}}, {{0, 768}, c, {}}};
         r.drawTriangles(nullptr, v, 6, BlendMode::None);
     };
     backend.beginFrame();
@@ -257,24 +282,47 @@ TEST_F(SdlRender, TexturesAreCheckedAndOwned) {
     struct Bad {
         int w, h;
     };
-    for (Bad b : {Bad{0, 1}, Bad{1, 0}, Bad{-4, 4}, Bad{SdlRenderer::kMaxTextureSide + 1, 1}}) EXPECT_EQ(r.createTexture(b.w, b.h, px.data()), nullptr) << b.w << "x" << b.h;
+    for (Bad b : {Bad{0, 1}, Bad{1, 0}, Bad{-4, 4}, Bad{SdlRenderer::kMaxTextureSide + 1, 1}})
+        EXPECT_EQ(r.createTexture(b.w, b.h, px.data()), nullptr) << b.w << "x" << b.h;
     void* t = r.createTexture(2, 2, px.data());
     void* blank = r.createTexture(2, 2, nullptr);
     ASSERT_NE(t, nullptr);
     ASSERT_NE(blank, nullptr);
     EXPECT_EQ(r.liveTextures(), 2u);
     r.destroyTexture(t);
-    r.destroyTexture(t);        // twice: ignored
-    r.destroyTexture(&px);      // not a texture of ours: ignored
+    r.destroyTexture(t);   // twice: ignored
+    r.destroyTexture(&px); // not a texture of ours: ignored
     EXPECT_EQ(r.liveTextures(), 1u);
     // Drawing with a destroyed texture, non-finite points or a partial triangle draws nothing.
     backend.beginFrame();
     TextureHandle gone{t, 2, 2, false};
     Color4B c(255, 255, 255, 255);
-    Vertex v[7] = {{{0, 0}, c, {0, 1}}, {{900, 0}, c, {1, 1}}, {{900, 768}, c, {1, 0}}, {{0, 0}, c, {}}, {{NAN, 0}, c, {}}, {{0, 768}, c, {}}, {{0, 0}, c, {}}};
+    Vertex v[7] = {{{0, 0}, c, {0, 1}}, {{900, 0}, c, {1, 1}}, {{900, 768}, c, {1, 0}}, {{0, 0}, c, {}},
+                   {{NAN, 0}, c, {}},   {{0, 768}, c, {}},     {{0, 0}, c, {}}};
     r.drawTriangles(&gone, v, 3, BlendMode::Normal);
     r.drawTriangles(nullptr, v + 3, 4, BlendMode::Normal);
+    Vertex far[6] = {{{0, 0}, c, {}}, {{1e30f, 0}, c, {}},    {{0, 768}, c, {}},
+                     {{0, 0}, c, {}}, {{INFINITY, 0}, c, {}}, {{0, 768}, c, {}}};
+    r.drawTriangles(nullptr, far, 6, BlendMode::Normal);
+    // Repeating with absurd uv: drawn uncut (clamped), neither cut into billions nor overflowing.
+    void* rep = r.createTexture(2, 2, px.data());
+    TextureHandle wild{rep, 2, 2, true};
+    Color4B black(0, 0, 0, 255);
+    Vertex uv[3] = {{{0, 0}, black, {-1e30f, 0}}, {{900, 0}, black, {1e9f, 0}}, {{0, 768}, black, {0, 3e5f}}};
+    r.drawTriangles(&wild, uv, 3, BlendMode::Normal);
     backend.endFrame();
     grab();
     EXPECT_TRUE(near(pixel(300, 500), 0, 0, 0));
+}
+
+// Offscreen frames cost no real time: the clock moves by the frame interval only.
+TEST_F(SdlRender, OffscreenClockStepsWithTheFrames) {
+    Director& d = Director::instance();
+    d.setAnimationInterval(0.125);
+    EXPECT_TRUE(backend.isSteppedClock());
+    EXPECT_EQ(d.mainLoop(backend, 1.0), 8u);
+    EXPECT_DOUBLE_EQ(backend.now(), 1.0);
+    EXPECT_EQ(d.mainLoop(backend, 0, 3), 3u);
+    EXPECT_DOUBLE_EQ(backend.now(), 1.25);
+    EXPECT_EQ(d.getTotalFrames(), 11u);
 }

@@ -21,9 +21,13 @@ constexpr int kFirstFingerId = 2; // 0 and 1 are the mouse and its mirror
 constexpr size_t kMaxFingers = 10;
 } // namespace
 
-SdlBackend::SdlBackend() { origin_ = SDL_GetPerformanceCounter(); }
+SdlBackend::SdlBackend() {
+    origin_ = SDL_GetPerformanceCounter();
+}
 
-SdlBackend::~SdlBackend() { close(); }
+SdlBackend::~SdlBackend() {
+    close();
+}
 
 void SdlBackend::close() {
     wrapper_.reset(); // its textures go before the renderer
@@ -94,8 +98,10 @@ bool SdlBackend::openOffscreen(int w, int h) {
 
 void SdlBackend::setSteppedClock(bool on) {
     if (on == stepped_) return;
-    if (on) clock_ = now();
-    else origin_ = SDL_GetPerformanceCounter() - Uint64(clock_ * double(SDL_GetPerformanceFrequency()));
+    if (on)
+        clock_ = now();
+    else
+        origin_ = SDL_GetPerformanceCounter() - Uint64(clock_ * double(SDL_GetPerformanceFrequency()));
     stepped_ = on;
 }
 
@@ -115,8 +121,10 @@ void SdlBackend::sleepUntil(double t) {
         double left = t - now();
         if (left <= 0) return;
         if (left > 0.5) left = 0.5; // a clock jump must not hang the loop
-        if (left > 0.002) SDL_Delay(Uint32((left - 0.0015) * 1000));
-        else SDL_Delay(0);
+        if (left > 0.002)
+            SDL_Delay(Uint32((left - 0.0015) * 1000));
+        else
+            SDL_Delay(0);
     }
 }
 
@@ -146,7 +154,8 @@ void SdlBackend::endFrame() {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
         lastFrame_.resize(size_t(w) * size_t(h) * 4);
-        if (w > 0 && h > 0 && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, lastFrame_.data(), w * 4) == 0) {
+        if (w > 0 && h > 0 &&
+            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, lastFrame_.data(), w * 4) == 0) {
             lastW_ = w;
             lastH_ = h;
         } else {
@@ -168,7 +177,9 @@ bool SdlBackend::readPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
         rgba.resize(size_t(w) * size_t(h) * 4);
         if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
         for (int y = 0; y < h; ++y)
-            std::memcpy(&rgba[size_t(y) * size_t(w) * 4], static_cast<const uint8_t*>(surface_->pixels) + size_t(y) * size_t(surface_->pitch), size_t(w) * 4);
+            std::memcpy(&rgba[size_t(y) * size_t(w) * 4],
+                        static_cast<const uint8_t*>(surface_->pixels) + size_t(y) * size_t(surface_->pitch),
+                        size_t(w) * 4);
         if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
         return true;
     }
@@ -210,8 +221,10 @@ Vec2 SdlBackend::mirror(Vec2 p) const {
 }
 
 void SdlBackend::mouseTouches(Director& d, TouchPhase phase, Vec2 p, bool withMirror) {
-    if (withMirror) d.handleTouches(phase, {{0, p}, {1, mirror(p)}});
-    else d.handleTouches(phase, {{0, p}});
+    if (withMirror)
+        d.handleTouches(phase, {{0, p}, {1, mirror(p)}});
+    else
+        d.handleTouches(phase, {{0, p}});
 }
 
 int SdlBackend::fingerSlot(SDL_FingerID f, bool create) {
@@ -224,14 +237,16 @@ int SdlBackend::fingerSlot(SDL_FingerID f, bool create) {
         return false;
     };
     int id = kFirstFingerId;
-    while (used(id)) ++id;
+    while (used(id))
+        ++id;
     fingers_[f] = id;
     return id;
 }
 
 bool SdlBackend::handleEvent(const SDL_Event& e, Director& d) {
     switch (e.type) {
-    case SDL_QUIT: return false;
+    case SDL_QUIT:
+        return false;
 
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_) break;
@@ -259,7 +274,9 @@ bool SdlBackend::handleEvent(const SDL_Event& e, Director& d) {
         if (id < 0) break;
         Size s = frameSize();
         Vec2 p(std::clamp(e.tfinger.x, 0.0f, 1.0f) * s.width, std::clamp(e.tfinger.y, 0.0f, 1.0f) * s.height);
-        TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began : e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
+        TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                           : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                    : TouchPhase::Moved;
         if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
         d.handleTouch(phase, id, p);
         break;
@@ -279,14 +296,18 @@ bool SdlBackend::handleEvent(const SDL_Event& e, Director& d) {
             break;
         }
         if (!down || e.key.repeat) break;
-        if (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) d.handleBackKey();
-        else if (k == SDLK_MENU || k == SDLK_APPLICATION) d.handleMenuKey();
+        if (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK)
+            d.handleBackKey();
+        else if (k == SDLK_MENU || k == SDLK_APPLICATION)
+            d.handleMenuKey();
         break;
     }
 
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED: d.setFrameSize(frameSize()); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            d.setFrameSize(frameSize());
+            break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
             if (!background_) {
@@ -309,8 +330,10 @@ bool SdlBackend::handleEvent(const SDL_Event& e, Director& d) {
                 mouseDown_ = pinching_ = false;
             }
             break;
-        case SDL_WINDOWEVENT_CLOSE: return false;
-        default: break;
+        case SDL_WINDOWEVENT_CLOSE:
+            return false;
+        default:
+            break;
         }
         break;
 
@@ -326,7 +349,8 @@ bool SdlBackend::handleEvent(const SDL_Event& e, Director& d) {
             d.handleEnterForeground();
         }
         break;
-    default: break;
+    default:
+        break;
     }
     return true;
 }

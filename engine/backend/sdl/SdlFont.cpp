@@ -12,19 +12,25 @@ namespace {
 
 int ttfAlign(SdlFontRasterizer::Align a) {
     switch (a) {
-    case SdlFontRasterizer::Align::Left: return TTF_WRAPPED_ALIGN_LEFT;
-    case SdlFontRasterizer::Align::Right: return TTF_WRAPPED_ALIGN_RIGHT;
-    default: return TTF_WRAPPED_ALIGN_CENTER;
+    case SdlFontRasterizer::Align::Left:
+        return TTF_WRAPPED_ALIGN_LEFT;
+    case SdlFontRasterizer::Align::Right:
+        return TTF_WRAPPED_ALIGN_RIGHT;
+    default:
+        return TTF_WRAPPED_ALIGN_CENTER;
     }
 }
 
-bool usableSize(float size) { return std::isfinite(size) && size >= 1 && size <= 512; }
+bool usableSize(float size) {
+    return std::isfinite(size) && size >= 1 && size <= 512;
+}
 
 // The text as SDL_ttf renders it, converted to RGBA8888; null for text with nothing to draw.
 SDL_Surface* renderText(TTF_Font* f, const std::string& text, int wrapWidth, SdlFontRasterizer::Align align) {
     if (text.empty()) return nullptr;
     TTF_SetFontWrappedAlign(f, ttfAlign(align));
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, Uint32(std::max(wrapWidth, 0)));
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                    Uint32(std::max(wrapWidth, 0)));
     if (!s) return nullptr;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);
@@ -61,7 +67,8 @@ TTF_Font* SdlFontRasterizer::font(const std::string& path, float size) {
     return f;
 }
 
-bool SdlFontRasterizer::measure(const std::string& fontPath, float size, const std::string& text, int wrapWidth, int& w, int& h) {
+bool SdlFontRasterizer::measure(const std::string& fontPath, float size, const std::string& text,
+                                int wrapWidth, int& w, int& h) {
     TTF_Font* f = font(fontPath, size);
     if (!f || text.size() > kMaxTextBytes || wrapWidth > kMaxSide) return false;
     SDL_Surface* s = renderText(f, text, wrapWidth, Align::Left);
@@ -76,8 +83,9 @@ bool SdlFontRasterizer::measure(const std::string& fontPath, float size, const s
     return true;
 }
 
-bool SdlFontRasterizer::render(const std::string& fontPath, float size, const std::string& text, int wrapWidth,
-                               std::vector<uint8_t>& rgba, int& w, int& h, Align align, int boxHeight, VAlign valign) {
+bool SdlFontRasterizer::render(const std::string& fontPath, float size, const std::string& text,
+                               int wrapWidth, std::vector<uint8_t>& rgba, int& w, int& h, Align align,
+                               int boxHeight, VAlign valign) {
     TTF_Font* f = font(fontPath, size);
     if (!f || text.size() > kMaxTextBytes || wrapWidth > kMaxSide || boxHeight > kMaxSide) return false;
     SDL_Surface* s = renderText(f, text, wrapWidth, align);
@@ -86,7 +94,8 @@ bool SdlFontRasterizer::render(const std::string& fontPath, float size, const st
     h = boxHeight > 0 ? boxHeight : std::clamp(sh, 1, kMaxSide);
     rgba.assign(size_t(w) * size_t(h) * 4, 0);
     // Transparent pixels are white too, so filtering at glyph edges does not darken them.
-    for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
     if (!s) return true;
     int dx = align == Align::Left ? 0 : align == Align::Right ? w - sw : (w - sw) / 2;
     int dy = valign == VAlign::Top ? 0 : valign == VAlign::Bottom ? h - sh : (h - sh) / 2;

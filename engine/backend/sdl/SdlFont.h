@@ -32,7 +32,8 @@ public:
                 VAlign valign = VAlign::Center);
     // The text's own extent: its widest line and the height of all lines, wrapped at
     // wrapWidth when that is > 0.
-    bool measure(const std::string& fontPath, float size, const std::string& text, int wrapWidth, int& w, int& h);
+    bool measure(const std::string& fontPath, float size, const std::string& text, int wrapWidth, int& w,
+                 int& h);
 
     size_t cachedFonts() const { return fonts_.size(); }
     void clearCache();

@@ -10,10 +10,14 @@ namespace {
 
 SDL_BlendMode toSdl(BlendMode b) {
     switch (b) {
-    case BlendMode::Normal: return SDL_BLENDMODE_BLEND;
-    case BlendMode::Additive: return SDL_BLENDMODE_ADD;
-    case BlendMode::Multiply: return SDL_BLENDMODE_MUL;
-    case BlendMode::None: return SDL_BLENDMODE_NONE;
+    case BlendMode::Normal:
+        return SDL_BLENDMODE_BLEND;
+    case BlendMode::Additive:
+        return SDL_BLENDMODE_ADD;
+    case BlendMode::Multiply:
+        return SDL_BLENDMODE_MUL;
+    case BlendMode::None:
+        return SDL_BLENDMODE_NONE;
     }
     return SDL_BLENDMODE_BLEND;
 }
@@ -48,10 +52,16 @@ Poly clipPoly(const Poly& in, int axis, float edge, float sign) {
     return out;
 }
 
-uint8_t toByte(float c) { return uint8_t(std::clamp(c, 0.0f, 255.0f) + 0.5f); }
+uint8_t toByte(float c) {
+    return uint8_t(std::clamp(c, 0.0f, 255.0f) + 0.5f);
+}
 
 // More cells than this in one triangle means garbage uv: the triangle is drawn uncut.
 constexpr long kMaxCellsPerTriangle = 4096;
+constexpr float kMaxUv = 1.0e6f;
+// Pixel coordinates past this are garbage; SDL's software rasteriser works in fixed point
+// and would overflow on them.
+constexpr float kMaxPixel = 1.0e7f;
 
 } // namespace
 
@@ -65,7 +75,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r) : r_(r) {
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (SDL_Texture* t : textures_) SDL_DestroyTexture(t);
+    for (SDL_Texture* t : textures_)
+        SDL_DestroyTexture(t);
 }
 
 void SdlRenderer::setView(int w, int h, float designHeight) {
@@ -100,10 +111,10 @@ void SdlRenderer::tileTriangle(const Vertex* tri) {
         const Color4B& c = tri[i].color;
         base.v[i] = {p.x, p.y, float(c.r), float(c.g), float(c.b), float(c.a), tri[i].uv.x, tri[i].uv.y};
     }
-    float u0 = std::min({base.v[0].u, base.v[1].u, base.v[2].u}), u1 = std::max({base.v[0].u, base.v[1].u, base.v[2].u});
-    float v0 = std::min({base.v[0].v, base.v[1].v, base.v[2].v}), v1 = std::max({base.v[0].v, base.v[1].v, base.v[2].v});
-    long i0 = long(std::floor(u0)), i1 = std::max(i0 + 1, long(std::ceil(u1)));
-    long j0 = long(std::floor(v0)), j1 = std::max(j0 + 1, long(std::ceil(v1)));
+    float u0 = std::min({base.v[0].u, base.v[1].u, base.v[2].u}),
+          u1 = std::max({base.v[0].u, base.v[1].u, base.v[2].u});
+    float v0 = std::min({base.v[0].v, base.v[1].v, base.v[2].v}),
+          v1 = std::max({base.v[0].v, base.v[1].v, base.v[2].v});
     auto emit = [&](const CutVertex& c, float du, float dv) {
         SDL_Vertex s;
         s.position = {c.x, c.y};
@@ -111,8 +122,13 @@ void SdlRenderer::tileTriangle(const Vertex* tri) {
         s.tex_coord = {c.u - du, c.v - dv};
         scratch_.push_back(s);
     };
-    if ((i1 - i0) * (j1 - j0) > kMaxCellsPerTriangle) {
-        for (int k = 0; k < 3; ++k) emit(base.v[k], 0, 0);
+    // Far-out uv would overflow the cell numbers; such a triangle is drawn uncut.
+    bool sane = u0 > -kMaxUv && u1 < kMaxUv && v0 > -kMaxUv && v1 < kMaxUv;
+    long i0 = sane ? long(std::floor(u0)) : 0, i1 = sane ? std::max(i0 + 1, long(std::ceil(u1))) : 1;
+    long j0 = sane ? long(std::floor(v0)) : 0, j1 = sane ? std::max(j0 + 1, long(std::ceil(v1))) : 1;
+    if (!sane || (i1 - i0) * (j1 - j0) > kMaxCellsPerTriangle) {
+        for (int k = 0; k < 3; ++k)
+            emit(base.v[k], 0, 0);
         return;
     }
     for (long j = j0; j < j1; ++j) {
@@ -153,7 +169,9 @@ void SdlRenderer::drawTriangles(const TextureHandle* tex, const Vertex* v, size_
         bool finite = true, outside = false;
         for (int k = 0; k < 3; ++k) {
             const Vertex& q = tri[k];
-            finite = finite && std::isfinite(q.pos.x) && std::isfinite(q.pos.y) && std::isfinite(q.uv.x) && std::isfinite(q.uv.y);
+            Vec2 p = toPixels(q.pos);
+            finite = finite && std::fabs(p.x) < kMaxPixel && std::fabs(p.y) < kMaxPixel &&
+                     std::isfinite(q.uv.x) && std::isfinite(q.uv.y);
             outside = outside || q.uv.x < -eps || q.uv.x > 1 + eps || q.uv.y < -eps || q.uv.y > 1 + eps;
         }
         if (!finite) continue;
@@ -177,7 +195,8 @@ void SdlRenderer::drawTriangles(const TextureHandle* tex, const Vertex* v, size_
 void SdlRenderer::pushClip(const Rect& world) {
     Clip c{};
     float x0 = world.minX() * scale_, x1 = world.maxX() * scale_;
-    float top = float(pixelsHigh_) - world.maxY() * scale_, bottom = float(pixelsHigh_) - world.minY() * scale_;
+    float top = float(pixelsHigh_) - world.maxY() * scale_,
+          bottom = float(pixelsHigh_) - world.minY() * scale_;
     bool finite = std::isfinite(x0) && std::isfinite(x1) && std::isfinite(top) && std::isfinite(bottom);
     if (finite) {
         // Clamp before converting so absurd rectangles cannot overflow an int.
@@ -191,8 +210,10 @@ void SdlRenderer::pushClip(const Rect& world) {
     if (!c.empty && !clips_.empty()) {
         const Clip& outer = clips_.back();
         SDL_Rect both;
-        if (outer.empty || !SDL_IntersectRect(&outer.rect, &c.rect, &both)) c.empty = true;
-        else c.rect = both;
+        if (outer.empty || !SDL_IntersectRect(&outer.rect, &c.rect, &both))
+            c.empty = true;
+        else
+            c.rect = both;
     }
     if (c.empty) c.rect = SDL_Rect{0, 0, 0, 0};
     clips_.push_back(c);
@@ -208,8 +229,10 @@ void SdlRenderer::popClip() {
 void SdlRenderer::applyClip() {
     fullyClipped_ = !clips_.empty() && clips_.back().empty;
     if (!r_) return;
-    if (clips_.empty() || fullyClipped_) SDL_RenderSetClipRect(r_, nullptr);
-    else SDL_RenderSetClipRect(r_, &clips_.back().rect);
+    if (clips_.empty() || fullyClipped_)
+        SDL_RenderSetClipRect(r_, nullptr);
+    else
+        SDL_RenderSetClipRect(r_, &clips_.back().rect);
 }
 
 void* SdlRenderer::createTexture(int w, int h, const uint8_t* rgba) {
