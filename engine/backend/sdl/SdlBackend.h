@@ -4,9 +4,10 @@
 //
 // Input: the left mouse button is touch 0. Holding Ctrl adds touch 1, the mirror of the
 // mouse around the window centre, for pinching. Fingers (touch screens) are touches 2 and
-// up; the mouse events SDL makes up from fingers are ignored. Escape, Backspace and the
-// Android back key are the back key; Menu is the menu key. Minimising the window sends the
-// game to the background and restoring it brings it back.
+// up (SDL's multigesture events only restate them and are not used); the mouse events SDL
+// makes up from fingers are ignored. Escape, Backspace and the Android back key are the back
+// key; Menu is the menu key. Minimising the window sends the game to the background and
+// restoring it brings it back.
 #include "backend/Backend.h"
 #include "backend/NullBackend.h"
 #include "backend/sdl/SdlRenderer.h"
