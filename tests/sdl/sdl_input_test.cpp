@@ -159,6 +159,16 @@ TEST_F(SdlInput, MinimiseAndRestoreSendTheAppToTheBackgroundAndBack) {
     EXPECT_EQ(log, "bg;fg;");
 }
 
+TEST_F(SdlInput, DeviceResetAsksForTexturesAgain) {
+    backend.setDeviceResetHandler([this] { log += "reload;"; });
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_DEVICE_RESET;
+    SDL_Event targets{};
+    targets.type = SDL_RENDER_TARGETS_RESET;
+    feed({targets, reset});
+    EXPECT_EQ(log, "reload;");
+}
+
 TEST_F(SdlInput, LosingFocusCancelsADrag) {
     feed({mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20), window(SDL_WINDOWEVENT_FOCUS_LOST), mouseMotion(30, 40),
           mouseButton(SDL_MOUSEBUTTONUP, 30, 40)});

@@ -337,6 +337,9 @@ bool SdlBackend::handleEvent(const SDL_Event& e, Director& d) {
         }
         break;
 
+    case SDL_RENDER_DEVICE_RESET:
+        if (onDeviceReset_) onDeviceReset_();
+        break;
     case SDL_APP_DIDENTERBACKGROUND:
         if (!background_) {
             background_ = true;

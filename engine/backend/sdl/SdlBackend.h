@@ -13,6 +13,7 @@
 #include "backend/sdl/SdlRenderer.h"
 #include "input/Touch.h"
 #include <SDL.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,6 +63,8 @@ public:
     static bool writePng(const std::string& path, const uint8_t* rgba, int w, int h);
 
     void setClearColor(Color4B c) { clear_ = c; }
+    // Called when the drawing device was lost and every texture must be created again.
+    void setDeviceResetHandler(std::function<void()> fn) { onDeviceReset_ = std::move(fn); }
     SdlRenderer* sdlRenderer() const { return wrapper_.get(); }
     SDL_Window* window() const { return window_; }
 
@@ -87,6 +90,7 @@ private:
     std::vector<uint8_t> lastFrame_;
     int lastW_ = 0, lastH_ = 0;
     Color4B clear_{0, 0, 0, 255};
+    std::function<void()> onDeviceReset_;
 
     bool mouseDown_ = false, pinching_ = false, ctrl_ = false, background_ = false;
     Vec2 mouse_;
