@@ -1,44 +1,158 @@
-// The desktop game: runs the game's application object on the null backend (headless) or
-// in an SDL2 window.
+// The desktop game: runs the game's application object in an SDL2 window, offscreen for a
+// screenshot, or headless on the null backend.
+#include "actions/Actions.h"
 #include "app/AppDelegate.h"
 #include "backend/NullBackend.h"
 #include "core/Log.h"
 #include "files/FileUtils.h"
 #include "scene/Director.h"
+#include "scene/Layer.h"
+#ifdef BH_HAVE_SDL
+#include "backend/sdl/SdlBackend.h"
+#endif
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
 
 struct Options {
     bool headless = false;
+    bool testCard = false;
+    int width = 1136, height = 640;
     double seconds = 0;
     unsigned long frames = 0;
+    std::string screenshot;
     std::string assets = BH_ASSETS_DIR;
 };
 
 void usage() {
-    std::printf("usage: bramblehold [--headless] [--seconds S] [--frames N] [--assets DIR]\n");
+    std::printf("usage: bramblehold [options]\n"
+                "  --headless         no window: the null backend (3 s of game clock unless limited)\n"
+                "  --window WxH       window or offscreen size in pixels (default 1136x640)\n"
+                "  --frames N         stop after N frames\n"
+                "  --seconds S        stop after S seconds\n"
+                "  --screenshot FILE  run offscreen (5 frames unless limited) and write the last as PNG\n"
+                "  --test-card        show a backend test pattern instead of the game's scene\n"
+                "  --assets DIR       content folder (default %s)\n"
+                "  --help             this text\n",
+                BH_ASSETS_DIR);
 }
 
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) { std::fprintf(stderr, "%s needs a value\n", what); return nullptr; }
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s needs a value\n", what);
+                return nullptr;
+            }
             return argv[++i];
         };
-        if (a == "--headless") o.headless = true;
-        else if (a == "--seconds") { const char* v = next("--seconds"); if (!v) return false; o.seconds = std::atof(v); }
-        else if (a == "--frames") { const char* v = next("--frames"); if (!v) return false; o.frames = std::strtoul(v, nullptr, 10); }
-        else if (a == "--assets") { const char* v = next("--assets"); if (!v) return false; o.assets = v; }
-        else if (a == "--help" || a == "-h") { usage(); std::exit(0); }
-        else { std::fprintf(stderr, "unknown option %s\n", a.c_str()); usage(); return false; }
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--test-card")
+            o.testCard = true;
+        else if (a == "--window") {
+            const char* v = next("--window");
+            if (!v) return false;
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(v, "%dx%d%c", &w, &h, &tail) != 2 || w < 16 || h < 16 || w > 8192 || h > 8192) {
+                std::fprintf(stderr, "--window wants WxH, 16..8192 each (got %s)\n", v);
+                return false;
+            }
+            o.width = w;
+            o.height = h;
+        } else if (a == "--seconds") {
+            const char* v = next("--seconds");
+            if (!v) return false;
+            o.seconds = std::atof(v);
+            if (!std::isfinite(o.seconds) || o.seconds < 0) {
+                std::fprintf(stderr, "--seconds wants a number >= 0\n");
+                return false;
+            }
+        } else if (a == "--frames") {
+            const char* v = next("--frames");
+            if (!v) return false;
+            char* end = nullptr;
+            o.frames = std::strtoul(v, &end, 10);
+            if (!end || *end || v[0] == '-') {
+                std::fprintf(stderr, "--frames wants a whole number\n");
+                return false;
+            }
+        } else if (a == "--screenshot") {
+            const char* v = next("--screenshot");
+            if (!v) return false;
+            o.screenshot = v;
+        } else if (a == "--assets") {
+            const char* v = next("--assets");
+            if (!v) return false;
+            o.assets = v;
+        } else if (a == "--help" || a == "-h") {
+            usage();
+            std::exit(0);
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", a.c_str());
+            usage();
+            return false;
+        }
     }
     return true;
 }
+
+// A pattern that shows the backend at work: colour bars, the corners marked (bottom left red,
+// top right green, so y up is visible), a half-transparent box, a spinning square, and a
+// marker that follows the touch.
+class TestCard : public eng::Layer {
+public:
+    static TestCard* create() { return eng::createNode<TestCard>(); }
+    bool init() override {
+        using namespace eng;
+        Layer::init();
+        Size s = getContentSize();
+        addChild(LayerColor::create(Color4B(40, 40, 48, 255)));
+        const Color4B bars[] = {{255, 255, 255, 255}, {255, 255, 0, 255}, {0, 255, 255, 255},
+                                {0, 255, 0, 255},     {255, 0, 255, 255}, {255, 0, 0, 255},
+                                {0, 0, 255, 255}};
+        float bw = s.width / 7;
+        for (int i = 0; i < 7; ++i) {
+            LayerColor* b = LayerColor::create(bars[i], bw, s.height / 3);
+            b->setPosition(float(i) * bw, s.height / 3);
+            addChild(b);
+        }
+        LayerColor* bl = LayerColor::create(Color4B(255, 0, 0, 255), 64, 64);
+        addChild(bl);
+        LayerColor* tr = LayerColor::create(Color4B(0, 255, 0, 255), 64, 64);
+        tr->setPosition(s.width - 64, s.height - 64);
+        addChild(tr);
+        LayerColor* glass = LayerColor::create(Color4B(0, 0, 0, 128), s.width / 2, s.height / 6);
+        glass->setPosition(s.width / 4, s.height / 3 + s.height / 12);
+        addChild(glass);
+        LayerColor* spin = LayerColor::create(Color4B(255, 160, 0, 255), 96, 96);
+        spin->setPosition(s.width / 2 - 48, s.height * 5 / 6 - 48);
+        spin->runAction(RepeatForever::create(RotateBy::create(2, 360)));
+        addChild(spin);
+        marker_ = LayerColor::create(Color4B(255, 255, 255, 200), 24, 24);
+        marker_->setPosition(s.width / 2 - 12, 80);
+        addChild(marker_);
+        setTouchEnabled(true);
+        return true;
+    }
+    void touchesBegan(const eng::TouchSet& ts) override { follow(ts); }
+    void touchesMoved(const eng::TouchSet& ts) override { follow(ts); }
+
+private:
+    void follow(const eng::TouchSet& ts) {
+        if (ts.empty()) return;
+        eng::Vec2 p = ts[0]->getLocation();
+        marker_->setPosition(p.x - 12, p.y - 12);
+    }
+    eng::LayerColor* marker_ = nullptr;
+};
 
 } // namespace
 
@@ -47,15 +161,79 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, opt)) return 2;
     eng::FileUtils::instance().setSearchPaths({opt.assets});
 
-    eng::NullBackend backend;
-    eng::Director& d = eng::Director::instance();
-    d.setBackend(&backend);
-    AppDelegate app;
-    if (!app.applicationDidFinishLaunching()) return 1;
-    if (opt.seconds <= 0 && opt.frames == 0) opt.seconds = 3;
-    unsigned long n = d.mainLoop(backend, opt.seconds, opt.frames);
-    std::printf("bramblehold: %s backend, %lu frames in %.2f s of game clock, design size %.0fx%.0f\n",
-                backend.name(), n, backend.now(), d.getWinSize().width, d.getWinSize().height);
-    eng::Director::reset();
-    return 0;
+    eng::NullBackend null(eng::Size(float(opt.width), float(opt.height)));
+    eng::Backend* backend = &null;
+    bool invisible = false; // a window no one can see
+#ifdef BH_HAVE_SDL
+    std::unique_ptr<eng::SdlBackend> sdl(new eng::SdlBackend());
+    if (!opt.screenshot.empty()) {
+        if (!sdl->openOffscreen(opt.width, opt.height)) {
+            std::fprintf(stderr, "bramblehold: cannot draw offscreen: %s\n", sdl->error().c_str());
+            return 1;
+        }
+        backend = sdl.get();
+    } else if (!opt.headless) {
+        // SDL would fall back to its invisible drivers with no display; that is headless, but
+        // slower and never ending, so it is taken only when asked for by name.
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        bool display = driver || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+        if (!display)
+            std::printf("bramblehold: no display, running headless\n");
+        else if (sdl->openWindow(opt.width, opt.height))
+            backend = sdl.get();
+        else
+            std::printf("bramblehold: no window (%s), running headless\n", sdl->error().c_str());
+        if (backend == sdl.get()) {
+            const char* in = SDL_GetCurrentVideoDriver();
+            invisible = in && (std::strcmp(in, "offscreen") == 0 || std::strcmp(in, "dummy") == 0);
+        }
+    }
+#else
+    if (!opt.screenshot.empty()) {
+        std::fprintf(stderr, "bramblehold: --screenshot needs the SDL build\n");
+        return 2;
+    }
+    if (!opt.headless) std::printf("bramblehold: built without SDL, running headless\n");
+#endif
+    bool windowed = backend != &null && opt.screenshot.empty() && !invisible;
+
+    int rc = 0;
+    {
+        eng::Director& d = eng::Director::instance();
+        d.setBackend(backend);
+        AppDelegate app;
+        if (!app.applicationDidFinishLaunching()) {
+            eng::Director::reset();
+            return 1;
+        }
+        if (opt.testCard) {
+            eng::Scene* s = eng::Scene::create();
+            s->addChild(TestCard::create());
+            d.runWithScene(s);
+        }
+        // A window runs until it is closed; the others stop by themselves.
+        if (opt.seconds <= 0 && opt.frames == 0) {
+            if (!opt.screenshot.empty())
+                opt.frames = 5;
+            else if (!windowed)
+                opt.seconds = 3;
+        }
+        unsigned long n = d.mainLoop(*backend, opt.seconds, opt.frames);
+        std::printf("bramblehold: %s backend, %lu frames in %.2f s, frame %.0fx%.0f, design size %.0fx%.0f\n",
+                    backend->name(), n, backend->now(), d.getFrameSize().width, d.getFrameSize().height,
+                    d.getWinSize().width, d.getWinSize().height);
+#ifdef BH_HAVE_SDL
+        if (!opt.screenshot.empty()) {
+            if (sdl->saveScreenshot(opt.screenshot)) {
+                std::printf("bramblehold: wrote %s (%dx%d)\n", opt.screenshot.c_str(), opt.width, opt.height);
+            } else {
+                std::fprintf(stderr, "bramblehold: cannot write %s\n", opt.screenshot.c_str());
+                rc = 1;
+            }
+        }
+#endif
+        // Nodes and textures go before the backend that holds their drawing resources.
+        eng::Director::reset();
+    }
+    return rc;
 }
