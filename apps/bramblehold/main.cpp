@@ -2,13 +2,16 @@
 // screenshot, or headless on the null backend.
 #include "actions/Actions.h"
 #include "app/AppDelegate.h"
+#include "audio/AudioEngine.h"
 #include "backend/NullBackend.h"
 #include "core/Log.h"
 #include "files/FileUtils.h"
 #include "scene/Director.h"
 #include "scene/Layer.h"
 #ifdef BH_HAVE_SDL
+#include "backend/sdl/SdlAudio.h"
 #include "backend/sdl/SdlBackend.h"
+#include "backend/sdl/SdlFont.h"
 #endif
 #include <cmath>
 #include <cstdio>
@@ -196,6 +199,16 @@ int main(int argc, char** argv) {
     if (!opt.headless) std::printf("bramblehold: built without SDL, running headless\n");
 #endif
     bool windowed = backend != &null && opt.screenshot.empty() && !invisible;
+#ifdef BH_HAVE_SDL
+    // Real text and sound wherever SDL draws; headless runs keep the null metric and the
+    // recording audio backend.
+    std::unique_ptr<eng::SdlFontRasterizer> fonts;
+    if (backend == sdl.get()) {
+        fonts.reset(new eng::SdlFontRasterizer());
+        if (fonts->ok()) eng::setFontRasterizer(fonts.get());
+        eng::AudioEngine::instance().setBackendFactory([] { return std::make_unique<eng::SdlAudioBackend>(); });
+    }
+#endif
 
     int rc = 0;
     {
@@ -232,8 +245,13 @@ int main(int argc, char** argv) {
             }
         }
 #endif
-        // Nodes and textures go before the backend that holds their drawing resources.
+        // Nodes and textures go before the backend that holds their drawing resources, and
+        // sound before SDL shuts down.
         eng::Director::reset();
+        eng::AudioEngine::instance().end();
     }
+#ifdef BH_HAVE_SDL
+    eng::setFontRasterizer(nullptr);
+#endif
     return rc;
 }

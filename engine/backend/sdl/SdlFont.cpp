@@ -111,4 +111,50 @@ bool SdlFontRasterizer::render(const std::string& fontPath, float size, const st
     return true;
 }
 
+TextLayout SdlFontRasterizer::measure(const TextRequest& req) {
+    TTF_Font* f = req.fontPath.empty() ? nullptr : font(req.fontPath, req.size);
+    if (!f) return NullFontMetric().measure(req);
+    float lineHeight = float(TTF_FontLineSkip(f));
+    return layoutText(req, lineHeight, [f](const std::string& line) {
+        int w = 0, h = 0;
+        if (line.empty() || TTF_SizeUTF8(f, line.c_str(), &w, &h) != 0) return 0.0f;
+        return float(w);
+    });
+}
+
+TextBitmap SdlFontRasterizer::rasterize(const TextRequest& req) {
+    TextBitmap bmp;
+    TTF_Font* f = req.fontPath.empty() ? nullptr : font(req.fontPath, req.size);
+    if (!f || req.text.size() > kMaxTextBytes) return bmp;
+    TextLayout layout = measure(req);
+    bmp.width = bitmapSide(layout.size.width);
+    bmp.height = bitmapSide(layout.size.height);
+    if (bmp.width <= 0 || bmp.height <= 0) return TextBitmap();
+    bmp.rgba.assign(size_t(bmp.width) * size_t(bmp.height) * 4, 0);
+    for (size_t i = 0; i + 3 < bmp.rgba.size(); i += 4) bmp.rgba[i] = bmp.rgba[i + 1] = bmp.rgba[i + 2] = 255;
+    for (const TextLine& line : layout.lines) {
+        if (line.text.empty()) continue;
+        SDL_Surface* s = TTF_RenderUTF8_Blended(f, line.text.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!s) continue;
+        SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        if (!conv) continue;
+        int ox = int(std::lround(line.origin.x)), oy = int(std::lround(line.origin.y));
+        const uint8_t* px = static_cast<const uint8_t*>(conv->pixels);
+        for (int y = 0; y < conv->h; ++y) {
+            int ty = oy + y;
+            if (ty < 0 || ty >= bmp.height) continue;
+            for (int x = 0; x < conv->w; ++x) {
+                int tx = ox + x;
+                if (tx < 0 || tx >= bmp.width) continue;
+                uint8_t a = px[size_t(y) * size_t(conv->pitch) + size_t(x) * 4 + 3];
+                uint8_t& dst = bmp.rgba[(size_t(ty) * size_t(bmp.width) + size_t(tx)) * 4 + 3];
+                dst = std::max(dst, a);
+            }
+        }
+        SDL_FreeSurface(conv);
+    }
+    return bmp;
+}
+
 } // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
 // Text to pixels with SDL2_ttf: white glyphs, coverage in alpha (straight), so a label tints
 // them with its vertex colour. Opened fonts are kept by (file, size).
+#include "text/FontRasterizer.h"
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -12,8 +13,13 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace eng {
 
-class SdlFontRasterizer {
+// Also serves labels as their rasterizer (setFontRasterizer), laying lines out like the
+// null metric but with the font's real widths and line height.
+class SdlFontRasterizer : public FontRasterizer {
 public:
+    TextLayout measure(const TextRequest& req) override;
+    TextBitmap rasterize(const TextRequest& req) override;
+
     enum class Align { Left, Center, Right };
     enum class VAlign { Top, Center, Bottom };
 
