@@ -20,7 +20,8 @@ float toNumber(const char* s) {
 
 std::optional<std::vector<float>> parseParticleArray(const char* data, size_t size) {
     size_t i = 0;
-    while (i < size && (data[i] == ' ' || data[i] == '\t' || data[i] == '\n' || data[i] == '\r')) ++i;
+    while (i < size && (data[i] == ' ' || data[i] == '\t' || data[i] == '\n' || data[i] == '\r'))
+        ++i;
     if (i == size) return std::vector<float>();
     pugi::xml_document doc;
     if (!doc.load_buffer(data, size)) {

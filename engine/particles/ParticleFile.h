@@ -48,7 +48,9 @@ std::optional<std::vector<float>> parseParticleArray(const char* data, size_t si
 std::optional<std::vector<float>> loadParticleArray(const std::string& file);
 
 // Value at an index, 0 past the end.
-inline float particleValue(const std::vector<float>& v, size_t index) { return index < v.size() ? v[index] : 0.f; }
+inline float particleValue(const std::vector<float>& v, size_t index) {
+    return index < v.size() ? v[index] : 0.f;
+}
 
 // A system with room for the array's total particles and every parameter of the table set
 // from it (in the table's order). Texture, blending, emission rate and position type are the

@@ -6,9 +6,15 @@
 namespace eng {
 
 namespace {
-float clamp01(float v) { return std::fmin(1.f, std::fmax(0.f, v)); }
-uint8_t toByte(float v) { return uint8_t(std::lround(clamp01(v) * 255.f)); }
-float spread(float value, float variance) { return value + variance * randomMinus1To1(); }
+float clamp01(float v) {
+    return std::fmin(1.f, std::fmax(0.f, v));
+}
+uint8_t toByte(float v) {
+    return uint8_t(std::lround(clamp01(v) * 255.f));
+}
+float spread(float value, float variance) {
+    return value + variance * randomMinus1To1();
+}
 } // namespace
 
 ParticleSystemQuad* ParticleSystemQuad::create(unsigned totalParticles) {
@@ -51,18 +57,24 @@ void ParticleSystemQuad::onExit() {
 
 Affine ParticleSystemQuad::spaceTransform(const Affine& nodeWorld) const {
     switch (positionType_) {
-    case PositionType::Free: return nodeWorld;
-    case PositionType::Relative: return nodeToParentTransform();
-    case PositionType::Grouped: break;
+    case PositionType::Free:
+        return nodeWorld;
+    case PositionType::Relative:
+        return nodeToParentTransform();
+    case PositionType::Grouped:
+        break;
     }
     return Affine::identity();
 }
 
 Affine ParticleSystemQuad::spaceToWorld(const Affine& nodeWorld) const {
     switch (positionType_) {
-    case PositionType::Free: return Affine::identity();
-    case PositionType::Relative: return nodeWorld.concat(nodeToParentTransform().inverse());
-    case PositionType::Grouped: break;
+    case PositionType::Free:
+        return Affine::identity();
+    case PositionType::Relative:
+        return nodeWorld.concat(nodeToParentTransform().inverse());
+    case PositionType::Grouped:
+        break;
     }
     return nodeWorld;
 }
@@ -73,15 +85,17 @@ void ParticleSystemQuad::emitParticle() {
     p.timeToLive = std::fmax(0.f, life);
     p.pos = Vec2(spread(sourcePos_.x, posVar_.x), spread(sourcePos_.y, posVar_.y));
 
-    Affine m = spaceTransform(positionType_ == PositionType::Free ? nodeToWorldTransform() : Affine::identity());
+    Affine m =
+        spaceTransform(positionType_ == PositionType::Free ? nodeToWorldTransform() : Affine::identity());
     p.origin = Vec2(m.tx, m.ty);
     p.ax = m.a;
     p.ay = m.b;
     p.bx = m.c;
     p.by = m.d;
 
-    Color4F start(clamp01(spread(startColor_.r, startColorVar_.r)), clamp01(spread(startColor_.g, startColorVar_.g)),
-                  clamp01(spread(startColor_.b, startColorVar_.b)), clamp01(spread(startColor_.a, startColorVar_.a)));
+    Color4F start(
+        clamp01(spread(startColor_.r, startColorVar_.r)), clamp01(spread(startColor_.g, startColorVar_.g)),
+        clamp01(spread(startColor_.b, startColorVar_.b)), clamp01(spread(startColor_.a, startColorVar_.a)));
     Color4F end(clamp01(spread(endColor_.r, endColorVar_.r)), clamp01(spread(endColor_.g, endColorVar_.g)),
                 clamp01(spread(endColor_.b, endColorVar_.b)), clamp01(spread(endColor_.a, endColorVar_.a)));
     float inv = p.timeToLive > 0 ? 1.f / p.timeToLive : 0.f;
@@ -90,7 +104,8 @@ void ParticleSystemQuad::emitParticle() {
                            (end.a - start.a) * inv);
 
     float startSize = std::fmax(0.f, spread(startSize_, startSizeVar_));
-    float endSize = endSize_ == kStartSizeEqualToEndSize ? startSize : std::fmax(0.f, spread(endSize_, endSizeVar_));
+    float endSize =
+        endSize_ == kStartSizeEqualToEndSize ? startSize : std::fmax(0.f, spread(endSize_, endSizeVar_));
     p.size = startSize;
     p.deltaSize = (endSize - startSize) * inv;
 
@@ -173,7 +188,8 @@ void ParticleSystemQuad::draw(Renderer& r, const Affine& world) {
     vertices_.clear();
     vertices_.reserve(particles_.size() * 6);
     for (const Particle& p : particles_) {
-        Vec2 center = sw.apply(p.origin + Vec2(p.ax * p.pos.x + p.bx * p.pos.y, p.ay * p.pos.x + p.by * p.pos.y));
+        Vec2 center =
+            sw.apply(p.origin + Vec2(p.ax * p.pos.x + p.bx * p.pos.y, p.ay * p.pos.x + p.by * p.pos.y));
         // Birth axes, then space to world: the quad keeps the emitter's scale and turn.
         Affine t;
         t.a = sw.a * p.ax + sw.c * p.ay;

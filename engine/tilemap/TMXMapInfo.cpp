@@ -17,12 +17,16 @@ constexpr int kMaxImagePixels = 65536;
 // Numbers that print as the author wrote them in the common cases ("80", "12.5").
 std::string fmtNum(float v) {
     char buf[48];
-    if (std::isfinite(v) && std::fabs(v) < 1e9f && v == std::floor(v)) std::snprintf(buf, sizeof buf, "%lld", (long long)v);
-    else std::snprintf(buf, sizeof buf, "%.9g", double(v));
+    if (std::isfinite(v) && std::fabs(v) < 1e9f && v == std::floor(v))
+        std::snprintf(buf, sizeof buf, "%lld", (long long)v);
+    else
+        std::snprintf(buf, sizeof buf, "%.9g", double(v));
     return buf;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 int base64Value(char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -33,7 +37,9 @@ int base64Value(char c) {
     return -1;
 }
 
-bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+bool inRange(int v, int lo, int hi) {
+    return v >= lo && v <= hi;
+}
 
 void readProperties(const pugi::xml_node& owner, TMXProperties& out) {
     for (pugi::xml_node p : owner.child("properties").children("property")) {
@@ -113,7 +119,8 @@ struct Parser {
         info.firstGid = first;
         // Keep them sorted so a gid's tileset is the last one at or below it.
         auto it = map.tilesets.begin();
-        while (it != map.tilesets.end() && it->firstGid <= first) ++it;
+        while (it != map.tilesets.end() && it->firstGid <= first)
+            ++it;
         map.tilesets.insert(it, std::move(info));
         return true;
     }
@@ -159,13 +166,16 @@ struct Parser {
             size_t i = 0;
             ok = true;
             for (pugi::xml_node t : data.children("tile")) {
-                if (i == count) { ok = false; break; }
+                if (i == count) {
+                    ok = false;
+                    break;
+                }
                 info.cells[i++] = t.attribute("gid").as_uint();
             }
             ok = ok && i == count;
         } else {
-            log("tmx: layer '%s': unsupported encoding '%s' / compression '%s'", info.name.c_str(), encoding.c_str(),
-                compression.c_str());
+            log("tmx: layer '%s': unsupported encoding '%s' / compression '%s'", info.name.c_str(),
+                encoding.c_str(), compression.c_str());
             return false;
         }
         if (!ok) {
@@ -187,7 +197,8 @@ struct Parser {
             TMXObject obj;
             obj.id = o.attribute("id").as_int();
             obj.name = o.attribute("name").as_string();
-            obj.type = o.attribute("type") ? o.attribute("type").as_string() : o.attribute("class").as_string();
+            obj.type =
+                o.attribute("type") ? o.attribute("type").as_string() : o.attribute("class").as_string();
             obj.x = o.attribute("x").as_float();
             obj.width = o.attribute("width").as_float();
             obj.height = o.attribute("height").as_float();
@@ -211,7 +222,7 @@ struct Parser {
             const char* tag = n.name();
             bool ok = true;
             if (!std::strcmp(tag, "tileset")) {
-                ok = depth == 0 && tileset(n);
+                if (depth == 0) ok = tileset(n); // the editor never nests them; ignore if it did
             } else if (!std::strcmp(tag, "layer")) {
                 ok = layer(n, visible, opacity);
             } else if (!std::strcmp(tag, "objectgroup")) {
@@ -219,7 +230,8 @@ struct Parser {
             } else if (!std::strcmp(tag, "group")) {
                 float op = n.attribute("opacity").as_float(1);
                 ok = children(n, visible && n.attribute("visible").as_int(1) != 0,
-                              opacity * (std::isfinite(op) ? std::fmin(1.f, std::fmax(0.f, op)) : 1.f), depth + 1);
+                              opacity * (std::isfinite(op) ? std::fmin(1.f, std::fmax(0.f, op)) : 1.f),
+                              depth + 1);
             }
             if (!ok) return false;
         }
@@ -298,15 +310,18 @@ std::string tmxResolvePath(const std::string& fromFile, const std::string& name)
         if (j == std::string::npos) j = joined.size();
         std::string seg = joined.substr(i, j - i);
         if (seg == "..") {
-            if (!parts.empty() && parts.back() != "..") parts.pop_back();
-            else if (!absolute) parts.push_back(seg);
+            if (!parts.empty() && parts.back() != "..")
+                parts.pop_back();
+            else if (!absolute)
+                parts.push_back(seg);
         } else if (!seg.empty() && seg != ".") {
             parts.push_back(seg);
         }
         i = j + 1;
     }
     std::string out = absolute ? "/" : "";
-    for (size_t k = 0; k < parts.size(); ++k) out += (k ? "/" : "") + parts[k];
+    for (size_t k = 0; k < parts.size(); ++k)
+        out += (k ? "/" : "") + parts[k];
     return out;
 }
 
@@ -315,7 +330,8 @@ bool tmxDecodeCsv(const char* text, size_t count, std::vector<uint32_t>& out) {
     out.reserve(count);
     const char* p = text;
     while (true) {
-        while (isSpace(*p)) ++p;
+        while (isSpace(*p))
+            ++p;
         if (!*p) break;
         if (*p < '0' || *p > '9') return false;
         uint64_t v = 0;
@@ -326,9 +342,12 @@ bool tmxDecodeCsv(const char* text, size_t count, std::vector<uint32_t>& out) {
         }
         if (out.size() == count) return false;
         out.push_back(uint32_t(v));
-        while (isSpace(*p)) ++p;
-        if (*p == ',') ++p;
-        else if (*p) return false;
+        while (isSpace(*p))
+            ++p;
+        if (*p == ',')
+            ++p;
+        else if (*p)
+            return false;
     }
     return out.size() == count;
 }
@@ -355,7 +374,8 @@ bool tmxDecodeBase64(const char* text, std::vector<uint8_t>& out) {
     return pad <= 2 && bits < 6;
 }
 
-bool tmxDecodeBinary(const char* text, const std::string& compression, size_t count, std::vector<uint32_t>& out) {
+bool tmxDecodeBinary(const char* text, const std::string& compression, size_t count,
+                     std::vector<uint32_t>& out) {
     out.clear();
     std::vector<uint8_t> raw;
     if (!tmxDecodeBase64(text, raw)) return false;
@@ -375,7 +395,8 @@ bool tmxDecodeBinary(const char* text, const std::string& compression, size_t co
         zs.next_out = bytes.data();
         zs.avail_out = uInt(want);
         int rc = Z_OK;
-        while (rc == Z_OK && zs.avail_out > 0) rc = inflate(&zs, Z_NO_FLUSH);
+        while (rc == Z_OK && zs.avail_out > 0)
+            rc = inflate(&zs, Z_NO_FLUSH);
         bool ok = rc == Z_STREAM_END && zs.total_out == want;
         if (rc == Z_OK && zs.avail_out == 0) {
             // The buffer is full: the stream must end here, with not one byte more.
@@ -427,8 +448,8 @@ std::optional<TMXMapInfo> parseTMX(const char* data, size_t size, const std::str
     }
     if (!inRange(map.width, 1, TMXMapInfo::kMaxSide) || !inRange(map.height, 1, TMXMapInfo::kMaxSide) ||
         !inRange(map.tileWidth, 1, kMaxTilePixels) || !inRange(map.tileHeight, 1, kMaxTilePixels)) {
-        log("tmx: %s: bad map size %dx%d or tile size %dx%d", mapPath.c_str(), map.width, map.height, map.tileWidth,
-            map.tileHeight);
+        log("tmx: %s: bad map size %dx%d or tile size %dx%d", mapPath.c_str(), map.width, map.height,
+            map.tileWidth, map.tileHeight);
         return std::nullopt;
     }
     readProperties(root, map.properties);

@@ -116,6 +116,7 @@ std::string tmxResolvePath(const std::string& fromFile, const std::string& name)
 bool tmxDecodeCsv(const char* text, size_t count, std::vector<uint32_t>& out);
 bool tmxDecodeBase64(const char* text, std::vector<uint8_t>& out);
 // compression: "" (none), "zlib" or "gzip".
-bool tmxDecodeBinary(const char* text, const std::string& compression, size_t count, std::vector<uint32_t>& out);
+bool tmxDecodeBinary(const char* text, const std::string& compression, size_t count,
+                     std::vector<uint32_t>& out);
 
 } // namespace eng

@@ -60,7 +60,8 @@ void TMXLayer::draw(Renderer& r, const Affine& world) {
     if (!tilesets_ || tilesets_->empty()) return;
     const std::vector<TMXTileset>& sets = *tilesets_;
     buckets_.resize(sets.size());
-    for (auto& b : buckets_) b.clear();
+    for (auto& b : buckets_)
+        b.clear();
     const Color4B color(color_.r, color_.g, color_.b, opacity_);
 
     // Per tileset: pixel size of the texture and tiles across.
@@ -74,7 +75,8 @@ void TMXLayer::draw(Renderer& r, const Affine& world) {
         if (!t || t->getPixelsWide() <= 0 || t->getPixelsHigh() <= 0) continue;
         geom[i].texW = float(t->getPixelsWide());
         geom[i].texH = float(t->getPixelsHigh());
-        geom[i].columns = sets[i].info.columns > 0 ? sets[i].info.columns : sets[i].info.columnsFor(t->getPixelsWide());
+        geom[i].columns =
+            sets[i].info.columns > 0 ? sets[i].info.columns : sets[i].info.columnsFor(t->getPixelsWide());
     }
 
     for (int row = 0; row < height_; ++row) {
@@ -83,7 +85,8 @@ void TMXLayer::draw(Renderer& r, const Affine& world) {
             uint32_t gid = raw & kTMXGidMask;
             if (!gid) continue;
             size_t ts = sets.size();
-            while (ts > 0 && sets[ts - 1].info.firstGid > gid) --ts;
+            while (ts > 0 && sets[ts - 1].info.firstGid > gid)
+                --ts;
             if (ts == 0) continue;
             --ts;
             const TMXTilesetInfo& info = sets[ts].info;
@@ -91,14 +94,17 @@ void TMXLayer::draw(Renderer& r, const Affine& world) {
             if (g.columns <= 0) continue;
             uint32_t local = gid - info.firstGid;
             if (info.tileCount > 0 && local >= uint32_t(info.tileCount)) continue;
-            float px = float(info.margin) + float(local % uint32_t(g.columns)) * float(info.tileWidth + info.spacing);
-            float py = float(info.margin) + float(local / uint32_t(g.columns)) * float(info.tileHeight + info.spacing);
+            float px = float(info.margin) +
+                       float(local % uint32_t(g.columns)) * float(info.tileWidth + info.spacing);
+            float py = float(info.margin) +
+                       float(local / uint32_t(g.columns)) * float(info.tileHeight + info.spacing);
             float u0 = px / g.texW, v0 = py / g.texH;
             float u1 = (px + float(info.tileWidth)) / g.texW, v1 = (py + float(info.tileHeight)) / g.texH;
 
             // A tile larger than the cell grows up and right from the cell's bottom-left corner.
             Vec2 o = positionAt(col, row);
-            Vec2 corner[4] = {o, o + Vec2(float(info.tileWidth), 0), o + Vec2(float(info.tileWidth), float(info.tileHeight)),
+            Vec2 corner[4] = {o, o + Vec2(float(info.tileWidth), 0),
+                              o + Vec2(float(info.tileWidth), float(info.tileHeight)),
                               o + Vec2(0, float(info.tileHeight))};
             // Tile-local texture position of each corner (0..1, top-left origin), undoing the
             // editor's flips in reverse order: vertical, horizontal, then the diagonal.
@@ -119,12 +125,15 @@ void TMXLayer::draw(Renderer& r, const Affine& world) {
     }
     for (size_t i = 0; i < sets.size(); ++i)
         if (!buckets_[i].empty())
-            r.drawTriangles(sets[i].texture->handle(), buckets_[i].data(), buckets_[i].size(), BlendMode::Normal);
+            r.drawTriangles(sets[i].texture->handle(), buckets_[i].data(), buckets_[i].size(),
+                            BlendMode::Normal);
 }
 
 // --- TMXTiledMap ------------------------------------------------------------
 
-void TMXTiledMap::setTextureLoader(TMXTextureLoader loader) { textureLoader() = std::move(loader); }
+void TMXTiledMap::setTextureLoader(TMXTextureLoader loader) {
+    textureLoader() = std::move(loader);
+}
 
 // The one place tileset images are loaded.
 Texture2D* TMXTiledMap::loadTexture(const std::string& path) {
@@ -147,7 +156,9 @@ TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
 }
 
 TMXTiledMap* TMXTiledMap::createWithXML(const std::string& xml, const std::string& mapPath) {
-    TMXFileReader reader = [](const std::string& path) { return FileUtils::instance().getStringFromFile(path); };
+    TMXFileReader reader = [](const std::string& path) {
+        return FileUtils::instance().getStringFromFile(path);
+    };
     std::optional<TMXMapInfo> info = parseTMX(xml.data(), xml.size(), mapPath, reader);
     if (!info) return nullptr;
     TMXTiledMap* m = new TMXTiledMap();
@@ -160,7 +171,8 @@ TMXTiledMap* TMXTiledMap::createWithXML(const std::string& xml, const std::strin
 
 bool TMXTiledMap::initWith(TMXMapInfo info) {
     info_ = std::move(info);
-    setContentSize(Size(float(info_.width) * float(info_.tileWidth), float(info_.height) * float(info_.tileHeight)));
+    setContentSize(
+        Size(float(info_.width) * float(info_.tileWidth), float(info_.height) * float(info_.tileHeight)));
     tilesets_ = std::make_shared<std::vector<TMXTileset>>();
     for (const TMXTilesetInfo& ts : info_.tilesets) {
         TMXTileset t;

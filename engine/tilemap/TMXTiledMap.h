@@ -42,7 +42,9 @@ public:
     // Tile id without flip flags, row 0 at the top; 0 for empty or out-of-range cells.
     uint32_t tileGIDAt(int col, int row) const;
     // The same with row 0 at the bottom, matching the node's y-up space.
-    uint32_t tileGIDAtBottomLeft(int col, int rowFromBottom) const { return tileGIDAt(col, height_ - 1 - rowFromBottom); }
+    uint32_t tileGIDAtBottomLeft(int col, int rowFromBottom) const {
+        return tileGIDAt(col, height_ - 1 - rowFromBottom);
+    }
     // The flip flags of a cell (kTMXFlip* bits).
     uint32_t tileFlagsAt(int col, int row) const;
     // Sets a cell (flags are kTMXFlip* bits); out-of-range cells are ignored.
@@ -81,7 +83,9 @@ public:
 
     TMXLayer* layerNamed(const std::string& name) const;
     const std::vector<TMXLayer*>& getLayers() const { return layers_.raw(); }
-    const TMXObjectGroup* objectGroupNamed(const std::string& name) const { return info_.objectGroupNamed(name); }
+    const TMXObjectGroup* objectGroupNamed(const std::string& name) const {
+        return info_.objectGroupNamed(name);
+    }
     const std::vector<TMXObjectGroup>& getObjectGroups() const { return info_.objectGroups; }
     const TMXProperties& getProperties() const { return info_.properties; }
     std::string getProperty(const std::string& key) const;

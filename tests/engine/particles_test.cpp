@@ -32,6 +32,15 @@ public:
     void destroyTexture(void*) override {}
 };
 
+// (Until Texture2D's source lands, tilemap_test.cpp supplies its destructor.)
+class FakeTexture : public Texture2D {
+public:
+    FakeTexture(int w, int h) {
+        handle_.width = w;
+        handle_.height = h;
+    }
+};
+
 class Particles : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -48,7 +57,8 @@ protected:
     std::vector<std::string> savedPaths_;
 
     // A plain emitter: no spread, particles that sit still and live `life` seconds.
-    static RefPtr<ParticleSystemQuad> still(float rate, float life, float duration = -1, unsigned total = 100) {
+    static RefPtr<ParticleSystemQuad> still(float rate, float life, float duration = -1,
+                                            unsigned total = 100) {
         RefPtr<ParticleSystemQuad> ps = ParticleSystemQuad::create(total);
         ps->setEmissionRate(rate);
         ps->setLife(life);
@@ -158,13 +168,29 @@ TEST_F(Particles, GravityDisplacementIsHalfGTSquaredAtAnyFrameRate) {
         ps->setGravity(Vec2(0, -100));
         ps->setAngle(90);
         ps->setSpeed(c.speedUp);
-        for (int i = 0; i < c.frames; ++i) ps->update(c.dt);
+        for (int i = 0; i < c.frames; ++i)
+            ps->update(c.dt);
         ASSERT_EQ(ps->getParticleCount(), 1u);
         float t = c.dt * float(c.frames);
         Vec2 p = ps->particleWorldPosition(0);
         EXPECT_NEAR(p.x, 0, 1e-4f);
         EXPECT_NEAR(p.y, c.speedUp * t - 0.5f * 100 * t * t, 1e-3f);
     }
+}
+
+TEST_F(Particles, AngleSetAtRunTimeTurnsOnlyNewParticles) {
+    auto ps = still(8, 100);
+    ps->setSpeed(16);
+    ps->update(0.125f); // first particle heads along +x
+    ps->setAngle(90);
+    ps->update(0.125f); // the second one straight up
+    ASSERT_EQ(ps->getParticleCount(), 2u);
+    Vec2 first = ps->particleWorldPosition(0), second = ps->particleWorldPosition(1);
+    EXPECT_NEAR(first.x, 4, 1e-4f);
+    EXPECT_NEAR(first.y, 0, 1e-4f);
+    EXPECT_NEAR(second.x, 0, 1e-4f);
+    EXPECT_NEAR(second.y, 2, 1e-4f);
+    EXPECT_FLOAT_EQ(ps->getAngle(), 90);
 }
 
 TEST_F(Particles, SeededRunsRepeat) {
@@ -177,7 +203,8 @@ TEST_F(Particles, SeededRunsRepeat) {
         ps->setAngleVar(180);
         ps->setPosVar(Vec2(10, 10));
         std::vector<float> out;
-        for (int i = 0; i < 8; ++i) ps->update(0.125f);
+        for (int i = 0; i < 8; ++i)
+            ps->update(0.125f);
         for (unsigned i = 0; i < ps->getParticleCount(); ++i) {
             out.push_back(ps->particleWorldPosition(i).x);
             out.push_back(ps->particleWorldPosition(i).y);
@@ -200,12 +227,14 @@ TEST_F(Particles, DrawsOneQuadPerParticleWithSizeSpinAndColour) {
     ps->setStartColor(Color4F(1, 0.5f, 0, 1));
     ps->setEndColor(Color4F(1, 0.5f, 0, 0));
     ps->setBlendAdditive(false);
+    auto tex = RefPtr<Texture2D>::adopt(new FakeTexture(16, 16));
+    ps->setTexture(tex.get());
     ps->update(0.125f);
     RecordingRenderer r;
     ps->visit(r);
     ASSERT_EQ(r.draws.size(), 1u);
     const auto& d = r.draws[0];
-    EXPECT_EQ(d.tex, nullptr);
+    EXPECT_EQ(d.tex, tex->handle());
     EXPECT_EQ(d.blend, BlendMode::Normal);
     ASSERT_EQ(d.v.size(), 6u);
     // Turned 90° clockwise, the quad's bottom-left corner sits at its top-left.
@@ -215,7 +244,8 @@ TEST_F(Particles, DrawsOneQuadPerParticleWithSizeSpinAndColour) {
     // A eighth of the life gone: alpha 7/8.
     EXPECT_EQ(d.v[0].color, Color4B(255, 128, 0, 223));
 
-    for (int i = 0; i < 3; ++i) ps->update(0.125f);
+    for (int i = 0; i < 3; ++i)
+        ps->update(0.125f);
     r.draws.clear();
     ps->visit(r);
     EXPECT_EQ(r.draws[0].v.size(), 4u * 6);
@@ -340,8 +370,9 @@ TEST_F(Particles, ShortAndEmptyFilesReadZerosAndBrokenOnesFail) {
 }
 
 TEST(ParticleArray, EntriesReadByPositionWhateverTheirType) {
-    const std::string xml = "<plist><array><string> 1.5</string><real>2</real><integer>-4</integer>"
-                            "<string>abc</string><dict/><string>nan</string><string>1e39</string></array></plist>";
+    const std::string xml =
+        "<plist><array><string> 1.5</string><real>2</real><integer>-4</integer>"
+        "<string>abc</string><dict/><string>nan</string><string>1e39</string></array></plist>";
     auto v = parseParticleArray(xml.data(), xml.size());
     ASSERT_TRUE(v);
     EXPECT_EQ(*v, (std::vector<float>{1.5f, 2, -4, 0, 0, 0, 0}));

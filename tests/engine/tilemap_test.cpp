@@ -121,15 +121,21 @@ TEST_F(TileMap, ObjectsReportBottomLeftPositionsAndTextProperties) {
     ASSERT_NE(points, nullptr);
     EXPECT_EQ(points->properties.at("kind"), "roads");
     std::string names;
-    for (auto& o : points->objects) names += o.name + ";";
+    for (auto& o : points->objects)
+        names += o.name + ";";
     EXPECT_EQ(names, "start;zone;tree;point;");
 
     // Map height 96: a point keeps its y flipped, a rectangle reports its bottom edge, a tile
     // object's y is already its bottom edge.
     using Dict = TMXProperties;
-    EXPECT_EQ(points->objects[0].asDictionary(),
-              (Dict{{"name", "start"}, {"type", ""}, {"x", "80"}, {"y", "48"}, {"width", "0"}, {"height", "0"},
-                    {"group", "1"}, {"air", "1"}}));
+    EXPECT_EQ(points->objects[0].asDictionary(), (Dict{{"name", "start"},
+                                                       {"type", ""},
+                                                       {"x", "80"},
+                                                       {"y", "48"},
+                                                       {"width", "0"},
+                                                       {"height", "0"},
+                                                       {"group", "1"},
+                                                       {"air", "1"}}));
     EXPECT_EQ(points->objects[1].type, "area");
     EXPECT_FLOAT_EQ(points->objects[1].y, 96 - 16 - 32);
     EXPECT_FLOAT_EQ(points->objects[2].y, 0);
@@ -235,7 +241,8 @@ TEST_F(TileMap, FlipFlagsTurnTheTileImage) {
     ASSERT_TRUE(map);
     TMXLayer* g = map->layerNamed("Ground");
     for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 4; ++col) g->removeTileAt(col, row);
+        for (int col = 0; col < 4; ++col)
+            g->removeTileAt(col, row);
     // Tile 1 covers u 0..1/3, v 0..1/2. Corner order: BL, BR, TR, TL on screen.
     struct Case {
         uint32_t flags;
@@ -298,7 +305,9 @@ TEST_F(TileMap, MalformedMapsFailWithALogLine) {
         {"csv past 32 bits", mapXml(kSize, csvLayer("1,2,3,4294967296"))},
         {"xml tiles short", mapXml(kSize, "<layer name=\"L\"><data><tile gid=\"1\"/></data></layer>")},
         {"base64 junk", mapXml(kSize, "<layer name=\"L\"><data encoding=\"base64\">AAAA*AAA</data></layer>")},
-        {"zstd", mapXml(kSize, "<layer name=\"L\"><data encoding=\"base64\" compression=\"zstd\">AAAA</data></layer>")},
+        {"zstd",
+         mapXml(kSize,
+                "<layer name=\"L\"><data encoding=\"base64\" compression=\"zstd\">AAAA</data></layer>")},
         {"unknown encoding", mapXml(kSize, "<layer name=\"L\"><data encoding=\"hex\">00</data></layer>")},
         {"no data", mapXml(kSize, "<layer name=\"L\"/>")},
         {"wide map", mapXml("width=\"4097\" height=\"2\" tilewidth=\"8\" tileheight=\"8\"", "")},
@@ -308,7 +317,8 @@ TEST_F(TileMap, MalformedMapsFailWithALogLine) {
         {"infinite", "<map infinite=\"1\" " + kSize + "/>"},
         {"firstgid 0", mapXml(kSize, "<tileset firstgid=\"0\" tilewidth=\"8\" tileheight=\"8\"/>")},
         {"missing tsx", mapXml(kSize, "<tileset firstgid=\"1\" source=\"nowhere.tsx\"/>")},
-        {"negative spacing", mapXml(kSize, "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\" spacing=\"-3\"/>")},
+        {"negative spacing",
+         mapXml(kSize, "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\" spacing=\"-3\"/>")},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -344,7 +354,8 @@ TEST(TileMapPaths, ResolveAgainstTheNamingFile) {
         {"/abs/dir/map.tmx", "../t.png", "/abs/t.png"},
         {"a/map.tmx", "/elsewhere/t.png", "/elsewhere/t.png"},
     };
-    for (auto& c : cases) EXPECT_EQ(tmxResolvePath(c.from, c.name), c.want) << c.from << " + " << c.name;
+    for (auto& c : cases)
+        EXPECT_EQ(tmxResolvePath(c.from, c.name), c.want) << c.from << " + " << c.name;
 }
 
 } // namespace
