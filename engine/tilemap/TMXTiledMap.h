@@ -14,7 +14,8 @@
 
 namespace eng {
 
-// Loads a tileset image. Unset, maps go through the engine texture cache.
+// Loads a tileset image. Unset, maps call eng::TextureCache::instance().addImage(path) when
+// render/TextureCache.h is in the tree (checked at compile time) and load no images otherwise.
 using TMXTextureLoader = std::function<Texture2D*(const std::string& path)>;
 
 // A tileset together with the texture it draws from (none when it could not be loaded).
