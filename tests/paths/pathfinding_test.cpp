@@ -3,6 +3,7 @@
 #include "paths/GridTraveler.h"
 #include "paths/LiteralPathfinding.h"
 #include "paths/Pathfinding.h"
+#include "paths/Directions.h"
 #include "core/Ref.h"
 #include <cstdlib>
 #include <random>
@@ -162,5 +163,18 @@ TEST(SelectionOrder, MatchesAFullSelectionSort) {
         restoreSelectionOrder(
             0, n, dirty, [&](int p) { return v[size_t(p)].first; }, [&](int a, int b) { std::swap(v[size_t(a)], v[size_t(b)]); });
         ASSERT_EQ(v, want) << "round " << round;
+    }
+}
+
+TEST(Directions, TableAndOutOfRange) {
+    const char* names[] = {"East", "SouthEast", "South", "SouthWest", "West", "NorthWest", "North", "NorthEast"};
+    const int steps[][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_STREQ(Directions::typeToName(i), names[i]);
+        EXPECT_EQ(Directions::typeToDir(i), Vec2(float(steps[i][0]), float(steps[i][1])));
+    }
+    for (int bad : {8, -1, 99}) {
+        EXPECT_STREQ(Directions::typeToName(bad), "");
+        EXPECT_EQ(Directions::typeToDir(bad), Vec2(0, 0));
     }
 }
