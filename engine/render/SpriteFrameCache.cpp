@@ -38,6 +38,14 @@ std::string dirOf(const std::string& path) {
 bool sane(float v) { return std::isfinite(v) && std::fabs(v) < 1e7f; }
 } // namespace
 
+// A rectangle that must have all four numbers.
+static bool parseRect(const std::string& s, Rect& r) {
+    float v[4];
+    int got = scanNumbers(s, v, 4);
+    r = Rect(v[0], v[1], v[2], v[3]);
+    return got == 4;
+}
+
 Rect rectFromString(const std::string& s) {
     float v[4];
     scanNumbers(s, v, 4);
@@ -109,26 +117,26 @@ bool SpriteFrameCache::addFrames(const std::string& plist, const PlistValue& roo
         Rect rect;
         Vec2 offset;
         Size original;
-        bool rotated = false;
+        bool rotated = false, complete = true;
         std::vector<std::string> aliases;
         if (format == 0) {
             rect = Rect(f["x"].asFloat(), f["y"].asFloat(), f["width"].asFloat(), f["height"].asFloat());
             offset = Vec2(f["offsetX"].asFloat(), f["offsetY"].asFloat());
             original = Size(std::fabs(f["originalWidth"].asFloat()), std::fabs(f["originalHeight"].asFloat()));
         } else if (format == 3) {
-            rect = rectFromString(f["textureRect"].asString());
+            complete = parseRect(f["textureRect"].asString(), rect);
             offset = pointFromString(f["spriteOffset"].asString());
             original = sizeFromString(f["spriteSourceSize"].asString());
             rotated = f["textureRotated"].asBool();
             for (auto& a : f["aliases"].items())
                 if (!a.asString().empty()) aliases.push_back(a.asString());
         } else {
-            rect = rectFromString(f["frame"].asString());
+            complete = parseRect(f["frame"].asString(), rect);
             offset = pointFromString(f["offset"].asString());
             original = sizeFromString(f["sourceSize"].asString());
             rotated = format == 2 && f["rotated"].asBool();
         }
-        if (!sane(rect.origin.x) || !sane(rect.origin.y) || !sane(rect.size.width) || !sane(rect.size.height) ||
+        if (!complete || !sane(rect.origin.x) || !sane(rect.origin.y) || !sane(rect.size.width) || !sane(rect.size.height) ||
             rect.size.width < 0 || rect.size.height < 0 || !sane(offset.x) || !sane(offset.y) ||
             !sane(original.width) || !sane(original.height) || original.width < 0 || original.height < 0) {
             log("atlas '%s': frame '%s' skipped", plist.c_str(), kv.first.c_str());
