@@ -37,8 +37,8 @@ protected:
 
 // Shows the animation's frames on a sprite over the animation's duration. The frame at time t
 // is floor(count * t), at most count - 1; the sprite's frame is set only when that index
-// changes, and the first update always sets one. With restore-original-frame on, stopping the
-// action (at its end or earlier) shows the frame the sprite had at the start.
+// changes, and the first update always sets one. With restore-original-frame on, stop() (called
+// when the action ends) shows the frame the sprite had at the start.
 class Animate : public ActionInterval {
 public:
     static Animate* create(Animation* animation);
