@@ -110,20 +110,27 @@ bool Texture2D::initWithRGBA(const uint8_t* rgba, int w, int h, PixelFormat form
 void Texture2D::upload() {
     Renderer& r = textureRenderer();
     owner_ = &r;
+    ownerSerial_ = r.serial();
     handle_.native = r.createTexture(handle_.width, handle_.height, pixels_.data());
     if (!handle_.native) log("texture: the renderer refused %dx%d '%s'", handle_.width, handle_.height, key_.c_str());
     if (handle_.native && handle_.repeat) r.setTextureRepeat(handle_.native, true);
 }
 
-Texture2D::~Texture2D() {
-    // Only the renderer that made the handle may destroy it; when the backend is gone or was
+Renderer* Texture2D::liveOwner() const {
+    // Only the renderer that made the handle may use it; when the backend is gone or was
     // replaced, the handle went with it.
-    if (handle_.native && owner_ == &textureRenderer()) owner_->destroyTexture(handle_.native);
+    if (!handle_.native || !owner_) return nullptr;
+    Renderer& r = textureRenderer();
+    return &r == owner_ && r.serial() == ownerSerial_ ? &r : nullptr;
+}
+
+Texture2D::~Texture2D() {
+    if (Renderer* r = liveOwner()) r->destroyTexture(handle_.native);
 }
 
 void Texture2D::setRepeat(bool on) {
     handle_.repeat = on;
-    if (handle_.native && owner_ == &textureRenderer()) owner_->setTextureRepeat(handle_.native, on);
+    if (Renderer* r = liveOwner()) r->setTextureRepeat(handle_.native, on);
 }
 
 void Texture2D::reload() {

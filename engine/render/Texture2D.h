@@ -65,7 +65,10 @@ protected:
     bool hasAlpha_ = true;
     std::string key_;
     std::vector<uint8_t> pixels_;
-    Renderer* owner_ = nullptr; // the renderer that made handle_.native
+    // The renderer that made handle_.native, and its serial (the pointer alone may be reused).
+    Renderer* owner_ = nullptr;
+    uint64_t ownerSerial_ = 0;
+    Renderer* liveOwner() const;
 };
 
 // The renderer textures go to: the director's backend's, or a null renderer when there is none.

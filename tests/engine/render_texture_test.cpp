@@ -2,6 +2,7 @@
 #include "backend/NullBackend.h"
 #include "render/Texture2D.h"
 #include "render/TextureCache.h"
+#include <optional>
 
 using namespace eng;
 
@@ -207,4 +208,23 @@ TEST_F(Textures, WithoutBackendTexturesStillKnowTheirSize) {
     TextureCache::instance().removeAllTextures();
     ReleasePool::instance().drain();
     EXPECT_TRUE(backend.r.destroyed.empty());
+}
+
+TEST_F(Textures, AReplacedBackendIsNeverHandedOldHandles) {
+    // A new backend made in the old one's storage has the same address.
+    std::optional<rt::RecordingBackend> b;
+    b.emplace();
+    Director::instance().setBackend(&*b);
+    const uint8_t px[4] = {1, 2, 3, 4};
+    RefPtr<Texture2D> t = Texture2D::createWithRGBA(px, 1, 1, PixelFormat::RGBA8888);
+    ASSERT_EQ(b->r.made.size(), 1u);
+    b.reset();
+    b.emplace();
+    Director::instance().setBackend(&*b);
+    t->setRepeat(true);
+    t.reset();
+    ReleasePool::instance().drain();
+    EXPECT_TRUE(b->r.destroyed.empty());
+    EXPECT_TRUE(b->r.repeatCalls.empty());
+    Director::instance().setBackend(&backend);
 }
