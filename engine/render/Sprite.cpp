@@ -96,7 +96,8 @@ void Sprite::applyFrameOffset(const Vec2& offset) {
     frameOffset_ = offset;
     float ox = flipX_ ? -offset.x : offset.x;
     float oy = flipY_ ? -offset.y : offset.y;
-    offsetPosition_ = Vec2((size_.width - rect_.size.width) / 2 + ox, (size_.height - rect_.size.height) / 2 + oy);
+    offsetPosition_ =
+        Vec2((size_.width - rect_.size.width) / 2 + ox, (size_.height - rect_.size.height) / 2 + oy);
 }
 
 void Sprite::setDisplayFrame(SpriteFrame* frame) {

@@ -122,7 +122,8 @@ bool SpriteFrameCache::addFrames(const std::string& plist, const PlistValue& roo
         if (format == 0) {
             rect = Rect(f["x"].asFloat(), f["y"].asFloat(), f["width"].asFloat(), f["height"].asFloat());
             offset = Vec2(f["offsetX"].asFloat(), f["offsetY"].asFloat());
-            original = Size(std::fabs(f["originalWidth"].asFloat()), std::fabs(f["originalHeight"].asFloat()));
+            original =
+                Size(std::fabs(f["originalWidth"].asFloat()), std::fabs(f["originalHeight"].asFloat()));
         } else if (format == 3) {
             complete = parseRect(f["textureRect"].asString(), rect);
             offset = pointFromString(f["spriteOffset"].asString());
@@ -136,9 +137,10 @@ bool SpriteFrameCache::addFrames(const std::string& plist, const PlistValue& roo
             original = sizeFromString(f["sourceSize"].asString());
             rotated = format == 2 && f["rotated"].asBool();
         }
-        if (!complete || !sane(rect.origin.x) || !sane(rect.origin.y) || !sane(rect.size.width) || !sane(rect.size.height) ||
-            rect.size.width < 0 || rect.size.height < 0 || !sane(offset.x) || !sane(offset.y) ||
-            !sane(original.width) || !sane(original.height) || original.width < 0 || original.height < 0) {
+        if (!complete || !sane(rect.origin.x) || !sane(rect.origin.y) || !sane(rect.size.width) ||
+            !sane(rect.size.height) || rect.size.width < 0 || rect.size.height < 0 || !sane(offset.x) ||
+            !sane(offset.y) || !sane(original.width) || !sane(original.height) || original.width < 0 ||
+            original.height < 0) {
             log("atlas '%s': frame '%s' skipped", plist.c_str(), kv.first.c_str());
             continue;
         }

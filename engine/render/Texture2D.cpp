@@ -68,7 +68,8 @@ Color4B Texture2D::convertPixel(Color4B c, PixelFormat f) {
     return c;
 }
 
-Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int w, int h, PixelFormat format, const std::string& key) {
+Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int w, int h, PixelFormat format,
+                                     const std::string& key) {
     auto* t = new Texture2D();
     if (!t->initWithRGBA(rgba, w, h, format, key)) {
         delete t;
@@ -77,8 +78,8 @@ Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int w, int h, PixelFor
     return autoreleased(t);
 }
 
-Texture2D* Texture2D::createWithImageData(const uint8_t* data, size_t len, PixelFormat alphaFormat, bool forced,
-                                          const std::string& key) {
+Texture2D* Texture2D::createWithImageData(const uint8_t* data, size_t len, PixelFormat alphaFormat,
+                                          bool forced, const std::string& key) {
     DecodedImage img;
     if (!decodeImage(data, len, img)) return nullptr;
     PixelFormat f = forced || img.hasAlpha ? alphaFormat : PixelFormat::RGB888;
@@ -86,7 +87,8 @@ Texture2D* Texture2D::createWithImageData(const uint8_t* data, size_t len, Pixel
 }
 
 bool Texture2D::initWithRGBA(const uint8_t* rgba, int w, int h, PixelFormat format, const std::string& key) {
-    if (!rgba || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || long(w) * long(h) > kMaxPixels) return false;
+    if (!rgba || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || long(w) * long(h) > kMaxPixels)
+        return false;
     size_t n = size_t(w) * size_t(h);
     pixels_.resize(n * 4);
     for (size_t i = 0; i < n; ++i) {
@@ -112,7 +114,8 @@ void Texture2D::upload() {
     owner_ = &r;
     ownerSerial_ = r.serial();
     handle_.native = r.createTexture(handle_.width, handle_.height, pixels_.data());
-    if (!handle_.native) log("texture: the renderer refused %dx%d '%s'", handle_.width, handle_.height, key_.c_str());
+    if (!handle_.native)
+        log("texture: the renderer refused %dx%d '%s'", handle_.width, handle_.height, key_.c_str());
     if (handle_.native && handle_.repeat) r.setTextureRepeat(handle_.native, true);
 }
 

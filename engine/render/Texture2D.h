@@ -27,12 +27,13 @@ public:
     // that reach the backend are the converted ones expanded back, so what is drawn shows the
     // loss of the chosen format. A8 expands to white with the alpha (vertex colours tint it),
     // I8 to grey and opaque. Null for an empty or oversized image. Autoreleased.
-    static Texture2D* createWithRGBA(const uint8_t* rgba, int w, int h, PixelFormat format, const std::string& key = "");
+    static Texture2D* createWithRGBA(const uint8_t* rgba, int w, int h, PixelFormat format,
+                                     const std::string& key = "");
     // From encoded image bytes (PNG). Images with alpha take `alphaFormat`, the others RGB888,
     // unless `forced` is set: then every image takes `alphaFormat`. Null when the bytes do not
     // decode. Autoreleased.
-    static Texture2D* createWithImageData(const uint8_t* data, size_t len, PixelFormat alphaFormat, bool forced,
-                                          const std::string& key = "");
+    static Texture2D* createWithImageData(const uint8_t* data, size_t len, PixelFormat alphaFormat,
+                                          bool forced, const std::string& key = "");
     // One pixel through a format and back (the conversion createWithRGBA applies).
     static Color4B convertPixel(Color4B in, PixelFormat format);
     ~Texture2D() override;

@@ -11,13 +11,17 @@ TextureCache& TextureCache::instance() {
     return *c;
 }
 
-std::string TextureCache::keyFor(const std::string& path) const { return FileUtils::instance().fullPathForFilename(path); }
+std::string TextureCache::keyFor(const std::string& path) const {
+    return FileUtils::instance().fullPathForFilename(path);
+}
 
 Texture2D* TextureCache::addImage(const std::string& path) {
     return load(path, Texture2D::defaultAlphaPixelFormat(), false);
 }
 
-Texture2D* TextureCache::addImage(const std::string& path, PixelFormat format) { return load(path, format, true); }
+Texture2D* TextureCache::addImage(const std::string& path, PixelFormat format) {
+    return load(path, format, true);
+}
 
 Texture2D* TextureCache::load(const std::string& path, PixelFormat format, bool forced) {
     if (path.empty()) return nullptr;

@@ -13,7 +13,9 @@ class LoggingSprite : public Sprite {
 public:
     std::string log;
     void setDisplayFrame(SpriteFrame* f) override {
-        if (f) log += f->getRect().origin.y == 2 ? "orig;" : "f" + std::to_string(int(f->getRect().origin.x / 2)) + ";";
+        if (f)
+            log += f->getRect().origin.y == 2 ? "orig;"
+                                              : "f" + std::to_string(int(f->getRect().origin.x / 2)) + ";";
         Sprite::setDisplayFrame(f);
     }
 };

@@ -108,7 +108,8 @@ TEST_F(Atlas, LoadsOnceAndFailsQuietly) {
     // With an explicit texture.
     png("other.png", 64, 32, atlasPixel);
     ASSERT_TRUE(fc.addSpriteFramesWithFile("atlas-f3.plist", "other.png"));
-    EXPECT_EQ(fc.spriteFrameByName("banner.png")->getTexture(), TextureCache::instance().textureForKey("other.png"));
+    EXPECT_EQ(fc.spriteFrameByName("banner.png")->getTexture(),
+              TextureCache::instance().textureForKey("other.png"));
 }
 
 TEST_F(Atlas, UnusedFramesGoAndHeldOnesStay) {

@@ -112,7 +112,8 @@ TEST_F(Progress, FromToActionDrivesThePercentage) {
     d.runWithScene(scene);
     std::string log;
     auto note = [&] { log += std::to_string(int(p->getPercentage())) + ";"; };
-    p->runAction(Sequence::create({ProgressFromTo::create(1, 100, 0), CallFunc::create([&] { log += "done;"; })}));
+    p->runAction(
+        Sequence::create({ProgressFromTo::create(1, 100, 0), CallFunc::create([&] { log += "done;"; })}));
     for (int i = 0; i < 5; ++i) {
         d.step(0.25f);
         note();

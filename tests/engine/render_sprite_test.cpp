@@ -127,7 +127,8 @@ TEST_F(Sprites, ColourAndOpacityShowAtTheNextDraw) {
         backend.r.calls.clear();
         d.step(0.25f);
         ASSERT_EQ(backend.r.calls.size(), 1u);
-        for (auto& v : backend.r.calls[0].v) EXPECT_TRUE(v.color == Color4B(10, 20, 30, a)) << rt::str(v.color);
+        for (auto& v : backend.r.calls[0].v)
+            EXPECT_TRUE(v.color == Color4B(10, 20, 30, a)) << rt::str(v.color);
     }
     s->setBlendMode(BlendMode::Additive);
     auto calls = drawn(s);

@@ -28,7 +28,8 @@ public:
         int w, h;
         std::vector<uint8_t> rgba;
     };
-    void drawTriangles(const eng::TextureHandle* tex, const eng::Vertex* v, size_t n, eng::BlendMode b) override {
+    void drawTriangles(const eng::TextureHandle* tex, const eng::Vertex* v, size_t n,
+                       eng::BlendMode b) override {
         count(n);
         calls.push_back({tex, std::vector<eng::Vertex>(v, v + n), b});
     }
@@ -102,7 +103,8 @@ inline eng::Color4B cornerTexel(const eng::Texture2D* t, const eng::Vertex q[4],
 }
 
 inline std::string str(eng::Color4B c) {
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a);
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+           std::to_string(c.a);
 }
 
 } // namespace rt

@@ -33,9 +33,9 @@ Color4B pixelAt(const std::vector<uint8_t>& px, size_t i) {
 
 ::testing::AssertionResult same(Color4B got, Color4B want) {
     if (got == want) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << ","
-                                         << int(got.a) << ") want (" << int(want.r) << "," << int(want.g) << ","
-                                         << int(want.b) << "," << int(want.a) << ")";
+    return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b)
+                                         << "," << int(got.a) << ") want (" << int(want.r) << ","
+                                         << int(want.g) << "," << int(want.b) << "," << int(want.a) << ")";
 }
 
 } // namespace
@@ -94,7 +94,8 @@ TEST_F(Textures, DefaultFormatAppliesToImagesWithAlphaOnly) {
 
 TEST_F(Textures, DecodedRowsRunTopToBottom) {
     // Top row red, bottom row blue.
-    png("rows.png", 1, 2, [](int, int y) { return y == 0 ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 255, 255); });
+    png("rows.png", 1, 2,
+        [](int, int y) { return y == 0 ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 255, 255); });
     Texture2D* t = TextureCache::instance().addImage("rows.png", PixelFormat::RGBA8888);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->getPixelsWide(), 1);
