@@ -136,7 +136,7 @@ std::string PlistValue::asString() const {
     case Kind::Integer: return std::to_string(int_);
     case Kind::Real: {
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%.17g", num_);
+        std::snprintf(buf, sizeof buf, "%.15g", num_);
         return buf;
     }
     case Kind::Bool: return int_ ? "true" : "false";

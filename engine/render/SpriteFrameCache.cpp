@@ -218,4 +218,9 @@ void SpriteFrameCache::removeSpriteFramesFromTexture(Texture2D* texture) {
     for (auto& n : names) removeSpriteFrameByName(n);
 }
 
+void purgeUnusedImages() {
+    SpriteFrameCache::instance().removeUnusedSpriteFrames();
+    TextureCache::instance().removeUnusedTextures();
+}
+
 } // namespace eng

@@ -57,6 +57,10 @@ private:
     std::map<std::string, std::vector<std::pair<std::string, const SpriteFrame*>>> loaded_;
 };
 
+// Drops the sprite frames, then the textures, that nothing else holds (frames hold textures,
+// so this order frees both). Screens call it to start from empty caches.
+void purgeUnusedImages();
+
 // "{{x,y},{w,h}}", "{x,y}" and "{w,h}" as atlases write them; missing numbers read as 0.
 Rect rectFromString(const std::string& s);
 Vec2 pointFromString(const std::string& s);

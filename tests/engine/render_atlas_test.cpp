@@ -139,11 +139,46 @@ TEST_F(Atlas, UnusedFramesGoAndHeldOnesStay) {
 
     // Once nothing holds them, frames and texture both go.
     s.reset();
-    fc.removeSpriteFrameByName("flag.png");
     mine.reset();
     ReleasePool::instance().drain();
-    tc.removeUnusedTextures();
+    purgeUnusedImages();
+    EXPECT_EQ(fc.size(), 0u);
     EXPECT_EQ(tc.size(), 0u);
+}
+
+TEST_F(Atlas, OlderLayouts) {
+    // Format 0 has plain numbers; format 1 has the strings but no rotation.
+    ASSERT_TRUE(rt::writeFile(dir + "f0.plist", [] {
+        std::string s = "<plist><dict><key>frames</key><dict><key>a</key><dict>"
+                        "<key>x</key><real>3</real><key>y</key><integer>4</integer>"
+                        "<key>width</key><real>5</real><key>height</key><real>6</real>"
+                        "<key>offsetX</key><real>0.5</real><key>offsetY</key><real>-1</real>"
+                        "<key>originalWidth</key><real>7</real><key>originalHeight</key><real>-8</real>"
+                        "</dict></dict><key>metadata</key><dict><key>format</key><integer>0</integer>"
+                        "</dict></dict></plist>";
+        return std::vector<uint8_t>(s.begin(), s.end());
+    }()));
+    ASSERT_TRUE(rt::writeFile(dir + "f1.plist", [] {
+        std::string s = "<plist><dict><key>frames</key><dict><key>b</key><dict>"
+                        "<key>frame</key><string>{{1,2},{3,4}}</string><key>rotated</key><true/>"
+                        "</dict></dict><key>metadata</key><dict><key>format</key><integer>1</integer>"
+                        "<key>textureFileName</key><string>f0.png</string></dict></dict></plist>";
+        return std::vector<uint8_t>(s.begin(), s.end());
+    }()));
+    png("f0.png", 16, 16, rt::solid); // format 0 names no texture: the description's name is used
+    SpriteFrameCache& fc = SpriteFrameCache::instance();
+    ASSERT_TRUE(fc.addSpriteFramesWithFile("f0.plist"));
+    ASSERT_TRUE(fc.addSpriteFramesWithFile("f1.plist"));
+    SpriteFrame* a = fc.spriteFrameByName("a");
+    SpriteFrame* b = fc.spriteFrameByName("b");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->getRect(), Rect(3, 4, 5, 6));
+    EXPECT_EQ(a->getOffset(), Vec2(0.5f, -1));
+    EXPECT_EQ(a->getOriginalSize(), Size(7, 8));
+    EXPECT_EQ(b->getRect(), Rect(1, 2, 3, 4));
+    EXPECT_FALSE(b->isRotated());
+    EXPECT_EQ(b->getOriginalSize(), Size(3, 4)); // untrimmed
+    EXPECT_EQ(a->getTexture(), b->getTexture());
 }
 
 TEST_F(Atlas, RectStrings) {
