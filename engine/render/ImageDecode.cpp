@@ -9,6 +9,10 @@
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
 #define STBI_MAX_DIMENSIONS 8192
+// The decoder copies zero bytes from a null pointer on some broken files: harmless, but
+// undefined, and the sanitizer builds stop on it.
+static inline void* copyBytes(void* d, const void* s, size_t n) { return n ? std::memcpy(d, s, n) : d; }
+#define memcpy copyBytes
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -17,6 +21,7 @@
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
+#undef memcpy
 
 namespace eng {
 

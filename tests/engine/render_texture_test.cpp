@@ -135,9 +135,18 @@ TEST_F(Textures, CacheLoadsOnceAndAnswersMissingOrBrokenWithNull) {
         EXPECT_EQ(tc.textureForKey(name), nullptr);
     }
     EXPECT_EQ(tc.size(), 1u);
+    // An empty IDAT chunk before the data is legal (and once tripped the sanitizers).
+    std::vector<uint8_t> emptyIdat = good;
+    const uint8_t chunk[] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xaf, 0x06, 0x1e};
+    emptyIdat.insert(emptyIdat.begin() + 33, chunk, chunk + sizeof chunk); // after the IHDR chunk
+    ASSERT_TRUE(rt::writeFile(dir + "empty-idat.png", emptyIdat));
+    Texture2D* e = tc.addImage("empty-idat.png");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->getPixelsWide(), 4);
     // A file that appears later loads then.
     png("missing.png", 1, 1, rt::solid);
     EXPECT_NE(tc.addImage("missing.png"), nullptr);
+    EXPECT_EQ(tc.size(), 3u);
 }
 
 TEST_F(Textures, UnusedTexturesAreDroppedAndHeldOnesSurvive) {
