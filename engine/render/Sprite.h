@@ -38,7 +38,7 @@ public:
     Texture2D* getTexture() const { return texture_.get(); }
     // Keeps the texture rectangle.
     virtual void setTexture(Texture2D* tex);
-    // Also sets the content size to the rectangle's size.
+    // Also sets the content size to the rectangle's size; keeps the rotated flag.
     virtual void setTextureRect(const Rect& rect);
     // A rotated rectangle lies turned 90 degrees clockwise in the texture; untrimmedSize is the
     // content size (the quad sits centred in it, moved by the frame offset).
