@@ -23,7 +23,11 @@ struct TextureHandle {
 
 class Renderer {
 public:
+    Renderer() : serial_(++serialCounter()) {}
     virtual ~Renderer() = default;
+    // Tells renderers apart even when a new one is made where an old one was freed, so a
+    // texture never hands its handle to a renderer that did not make it.
+    uint64_t serial() const { return serial_; }
     // count vertices, three per triangle; tex may be null for plain colour.
     virtual void drawTriangles(const TextureHandle* tex, const Vertex* v, size_t count, BlendMode blend) = 0;
     // Clip rectangles in world coordinates; they nest (intersect).
@@ -41,6 +45,13 @@ public:
 protected:
     void count(size_t vertices) { ++drawCalls_; triangles_ += vertices / 3; }
     size_t drawCalls_ = 0, triangles_ = 0;
+
+private:
+    static uint64_t& serialCounter() {
+        static uint64_t n = 0;
+        return n;
+    }
+    uint64_t serial_;
 };
 
 } // namespace eng
