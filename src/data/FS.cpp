@@ -214,9 +214,10 @@ bool FS::encodeXmlFile(const std::string& path, XmlNode root) {
         ::unlink(tmp.c_str());
         return false;
     }
-    // The file being replaced becomes the backup when it is good; a broken one is set
-    // aside so that it can still be looked at.
-    FileState old = loadPlayerFile(file, nullptr, nullptr);
+    // The file being replaced becomes the backup when it is good (a document of the same
+    // kind); a broken one is set aside so that it can still be looked at.
+    Text* kind = xml_name(root);
+    FileState old = loadPlayerFile(file, kind && !kind->empty() ? kind->c_str() : nullptr, nullptr);
     bool rotated = false;
     if (old == FileState::Good) rotated = ::rename(file.c_str(), bak.c_str()) == 0;
     else if (old == FileState::Broken) quarantine(file);
