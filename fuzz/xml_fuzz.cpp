@@ -45,8 +45,10 @@ void readAll(XmlNode e, const char* attrName) {
 void walk(XmlNode e, int depth) {
     for (; e; e = xml_ordered(e)) {
         g_sink += xml_name(e)->length();
-        for (pugi::xml_attribute a : pugi::xml_node(e).attributes()) readAll(e, a.name());
-        g_sink += size_t(xml_txt_int(e, 3)) + size_t(xml_txt_float(e, 3) != 0) + size_t(xml_txt_double(e, 3) != 0);
+        for (pugi::xml_attribute a : pugi::xml_node(e).attributes())
+            readAll(e, a.name());
+        g_sink +=
+            size_t(xml_txt_int(e, 3)) + size_t(xml_txt_float(e, 3) != 0) + size_t(xml_txt_double(e, 3) != 0);
         g_sink += size_t(xml_txt_bool(e, true)) + size_t(xml_txt_point(e, eng::Vec2()).y != 0);
         g_sink += size_t(xml_txt_rect(e, eng::Rect()).origin.x != 0) + xml_txt_color4b(e, eng::Color4B()).r;
         g_sink += size_t(xml_txt_rangef(e, Rangef()).spread != 0) + size_t(xml_txt_flip(e, Flip()).flipX);
@@ -89,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     XmlNode player = FS::decodeXmlFile(base, "Save");
     walk(player, 0);
     xml_free(player);
-    for (const char* s : {"", ".bak", ".corrupt", ".tmp"}) ::unlink((file + s).c_str());
+    for (const char* s : {"", ".bak", ".corrupt", ".tmp"})
+        ::unlink((file + s).c_str());
 
     eng::ReleasePool::instance().drain();
     return 0;

@@ -29,7 +29,9 @@ size_t withoutPartialUtf8(const char* s, size_t n) {
 }
 } // namespace
 
-void setCALogHostSink(CALogHostSink sink) { hostSink() = std::move(sink); }
+void setCALogHostSink(CALogHostSink sink) {
+    hostSink() = std::move(sink);
+}
 
 void CALog(const char* format, ...) {
     if (!format) return;

@@ -18,7 +18,9 @@ namespace {
 // Switches the platform's missing-file notice off for one scope.
 struct QuietFiles {
     bool was;
-    QuietFiles() : was(eng::FileUtils::instance().isPopupNotify()) { eng::FileUtils::instance().setPopupNotify(false); }
+    QuietFiles() : was(eng::FileUtils::instance().isPopupNotify()) {
+        eng::FileUtils::instance().setPopupNotify(false);
+    }
     ~QuietFiles() { eng::FileUtils::instance().setPopupNotify(was); }
 };
 
@@ -113,8 +115,10 @@ FileState loadPlayerFile(const std::string& file, const char* rootName, XmlNode*
         xml_free(doc);
         return FileState::Broken;
     }
-    if (root) *root = doc;
-    else xml_free(doc);
+    if (root)
+        *root = doc;
+    else
+        xml_free(doc);
     return FileState::Good;
 }
 
@@ -155,9 +159,13 @@ XmlNode packageDocument(const std::string& name) {
 
 } // namespace
 
-const char* FS::suffix() { return scramble::suffix(); }
+const char* FS::suffix() {
+    return scramble::suffix();
+}
 
-void FS::xorData(void* bytes, size_t length) { scramble::apply(static_cast<uint8_t*>(bytes), length); }
+void FS::xorData(void* bytes, size_t length) {
+    scramble::apply(static_cast<uint8_t*>(bytes), length);
+}
 
 XmlNode FS::parseScrambled(const void* data, size_t length) {
     if (!data || length == 0) return xml_parse_buffer("", 0);
@@ -219,8 +227,10 @@ bool FS::encodeXmlFile(const std::string& path, XmlNode root) {
     Text* kind = xml_name(root);
     FileState old = loadPlayerFile(file, kind && !kind->empty() ? kind->c_str() : nullptr, nullptr);
     bool rotated = false;
-    if (old == FileState::Good) rotated = ::rename(file.c_str(), bak.c_str()) == 0;
-    else if (old == FileState::Broken) quarantine(file);
+    if (old == FileState::Good)
+        rotated = ::rename(file.c_str(), bak.c_str()) == 0;
+    else if (old == FileState::Broken)
+        quarantine(file);
     if (::rename(tmp.c_str(), file.c_str()) != 0) {
         log("Saving file %s failed: %s", file.c_str(), std::strerror(errno));
         if (rotated) ::rename(bak.c_str(), file.c_str());

@@ -18,9 +18,13 @@ GameCfg* GameCfg::getInstance() {
     return &cfg;
 }
 
-GameCfg::GameCfg() { deserialize(); }
+GameCfg::GameCfg() {
+    deserialize();
+}
 
-std::string GameCfg::path() { return eng::FileUtils::instance().getWritablePath() + "cfg"; }
+std::string GameCfg::path() {
+    return eng::FileUtils::instance().getWritablePath() + "cfg";
+}
 
 void GameCfg::deserialize() {
     XmlNode root = FS::decodeXmlFile(path(), "Cfg");
@@ -70,7 +74,9 @@ void GameCfg::startTimer(double seconds) {
     timer_.start();
 }
 
-void GameCfg::stopTimer() { timer_.stop(); }
+void GameCfg::stopTimer() {
+    timer_.stop();
+}
 
 void GameCfg::setSfxVolume(float v) {
     sfx_ = volume(v);
@@ -103,4 +109,6 @@ float timeInGame() {
     return float(seconds) / 60.0f;
 }
 
-bool isCheatsEnabled() { return GameCfg::isCheats(); }
+bool isCheatsEnabled() {
+    return GameCfg::isCheats();
+}

@@ -19,13 +19,16 @@ static_assert(sizeof(kKey) == 9, "the scrambling key is 9 bytes");
 // When true, documents are plain ".xml" files and nothing is scrambled.
 constexpr bool kPlainXml = BH_XML_PLAIN != 0;
 
-inline const char* suffix() { return kPlainXml ? ".xml" : ".dat"; }
+inline const char* suffix() {
+    return kPlainXml ? ".xml" : ".dat";
+}
 
 // In place, whatever kPlainXml says (callers skip it for plain files). offset is the
 // position of bytes[0] in the file, for data handled in pieces.
 inline void apply(uint8_t* bytes, size_t length, size_t offset = 0) {
     if (!bytes) return;
-    for (size_t i = 0; i < length; ++i) bytes[i] ^= kKey[(offset + i) % sizeof(kKey)];
+    for (size_t i = 0; i < length; ++i)
+        bytes[i] ^= kKey[(offset + i) % sizeof(kKey)];
 }
 
 } // namespace scramble

@@ -10,7 +10,9 @@ std::function<double()>& clockFn() {
 }
 } // namespace
 
-void Timer::setClock(std::function<double()> clock) { clockFn() = std::move(clock); }
+void Timer::setClock(std::function<double()> clock) {
+    clockFn() = std::move(clock);
+}
 
 long long Timer::now() {
     if (clockFn()) {
@@ -37,7 +39,10 @@ bool Timer::stop() {
 }
 
 void Timer::setElapsedTime(double seconds) {
-    if (!(seconds > 0)) elapsed_ = 0;
-    else if (seconds >= double(INT_MAX)) elapsed_ = INT_MAX;
-    else elapsed_ = int(seconds);
+    if (!(seconds > 0))
+        elapsed_ = 0;
+    else if (seconds >= double(INT_MAX))
+        elapsed_ = INT_MAX;
+    else
+        elapsed_ = int(seconds);
 }

@@ -20,9 +20,15 @@ std::unordered_map<pugi::xml_node_struct*, DocEntry>& docs() {
     return *m;
 }
 
-pugi::xml_node node(XmlNode e) { return pugi::xml_node(e); }
-XmlNode handle(pugi::xml_node n) { return n.internal_object(); }
-bool isElement(pugi::xml_node n) { return n.type() == pugi::node_element; }
+pugi::xml_node node(XmlNode e) {
+    return pugi::xml_node(e);
+}
+XmlNode handle(pugi::xml_node n) {
+    return n.internal_object();
+}
+bool isElement(pugi::xml_node n) {
+    return n.type() == pugi::node_element;
+}
 
 XmlNode registerDoc(std::unique_ptr<pugi::xml_document> doc, std::string error) {
     pugi::xml_node top = doc->document_element();
@@ -38,7 +44,9 @@ DocEntry* entryOf(XmlNode e) {
     return it == docs().end() ? nullptr : &it->second;
 }
 
-bool sameName(pugi::xml_node n, const char* name) { return isElement(n) && std::strcmp(n.name(), name) == 0; }
+bool sameName(pugi::xml_node n, const char* name) {
+    return isElement(n) && std::strcmp(n.name(), name) == 0;
+}
 
 } // namespace
 
@@ -78,7 +86,10 @@ XmlNode xml_sibling(XmlNode e) {
         if (!isElement(c)) continue;
         bool isNew = true;
         for (const char* s : seen)
-            if (std::strcmp(s, c.name()) == 0) { isNew = false; break; }
+            if (std::strcmp(s, c.name()) == 0) {
+                isNew = false;
+                break;
+            }
         if (!isNew) continue;
         if (passed) return handle(c);
         seen.push_back(c.name());
@@ -96,11 +107,14 @@ XmlNode xml_ordered(XmlNode e) {
 
 XmlNode xml_idx(XmlNode e, int n) {
     if (n < 0) return nullptr;
-    for (; e && n > 0; --n) e = xml_next(e);
+    for (; e && n > 0; --n)
+        e = xml_next(e);
     return e;
 }
 
-Text* xml_name(XmlNode e) { return e ? Text::create(node(e).name()) : nullptr; }
+Text* xml_name(XmlNode e) {
+    return e ? Text::create(node(e).name()) : nullptr;
+}
 
 // --- text readers ----------------------------------------------------------------------
 
@@ -110,7 +124,9 @@ const char* attrRaw(XmlNode e, const char* name) {
     pugi::xml_attribute a = node(e).attribute(name);
     return a ? a.value() : nullptr;
 }
-const char* txtRaw(XmlNode e) { return e ? node(e).text().get() : nullptr; }
+const char* txtRaw(XmlNode e) {
+    return e ? node(e).text().get() : nullptr;
+}
 } // namespace
 
 Text* xml_attr(XmlNode e, const char* name) {
@@ -129,9 +145,13 @@ Text* xml_attr_def(XmlNode e, const char* name, const char* def) {
     return v ? Text::create(v) : nullptr;
 }
 
-Text* xml_txt(XmlNode e) { return e ? Text::create(txtRaw(e)) : nullptr; }
+Text* xml_txt(XmlNode e) {
+    return e ? Text::create(txtRaw(e)) : nullptr;
+}
 
-Text* xml_txt_def(XmlNode e, Text* def) { return e ? xml_txt(e) : def; }
+Text* xml_txt_def(XmlNode e, Text* def) {
+    return e ? xml_txt(e) : def;
+}
 
 Text* xml_txt_def(XmlNode e, const char* def) {
     if (e) return xml_txt(e);
@@ -143,18 +163,20 @@ std::string xml_attr_str(XmlNode e, const char* name, const std::string& def) {
     return v ? std::string(v) : def;
 }
 
-std::string xml_txt_str(XmlNode e, const std::string& def) { return e ? std::string(txtRaw(e)) : def; }
+std::string xml_txt_str(XmlNode e, const std::string& def) {
+    return e ? std::string(txtRaw(e)) : def;
+}
 
 // --- typed readers -----------------------------------------------------------------------
 
-#define BH_TYPED_READERS(Suffix, Type, Convert)                                             \
-    Type xml_attr_##Suffix(XmlNode e, const char* name, Type def) {                         \
-        const char* s = attrRaw(e, name);                                                    \
-        return s ? Convert : def;                                                            \
-    }                                                                                        \
-    Type xml_txt_##Suffix(XmlNode e, Type def) {                                            \
-        const char* s = txtRaw(e);                                                           \
-        return s ? Convert : def;                                                            \
+#define BH_TYPED_READERS(Suffix, Type, Convert)                                                              \
+    Type xml_attr_##Suffix(XmlNode e, const char* name, Type def) {                                          \
+        const char* s = attrRaw(e, name);                                                                    \
+        return s ? Convert : def;                                                                            \
+    }                                                                                                        \
+    Type xml_txt_##Suffix(XmlNode e, Type def) {                                                             \
+        const char* s = txtRaw(e);                                                                           \
+        return s ? Convert : def;                                                                            \
     }
 
 BH_TYPED_READERS(int, int, textToInt(s))
@@ -202,21 +224,49 @@ void xml_set_attr(XmlNode e, const char* name, const char* text) {
     a.set_value(text);
 }
 
-void xml_set_txt_int(XmlNode e, int v) { xml_set_txt(e, intToText(v).c_str()); }
-void xml_set_txt_float(XmlNode e, float v) { xml_set_txt(e, numberToText(double(v)).c_str()); }
-void xml_set_txt_double(XmlNode e, double v) { xml_set_txt(e, numberToText(v).c_str()); }
-void xml_set_txt_bool(XmlNode e, bool v) { xml_set_txt(e, boolToText(v).c_str()); }
-void xml_set_txt_point(XmlNode e, eng::Vec2 v) { xml_set_txt(e, point2string(v).c_str()); }
-void xml_set_txt_size(XmlNode e, eng::Size v) { xml_set_txt(e, size2string(v).c_str()); }
-void xml_set_txt_rect(XmlNode e, const eng::Rect& v) { xml_set_txt(e, rect2string(v).c_str()); }
+void xml_set_txt_int(XmlNode e, int v) {
+    xml_set_txt(e, intToText(v).c_str());
+}
+void xml_set_txt_float(XmlNode e, float v) {
+    xml_set_txt(e, numberToText(double(v)).c_str());
+}
+void xml_set_txt_double(XmlNode e, double v) {
+    xml_set_txt(e, numberToText(v).c_str());
+}
+void xml_set_txt_bool(XmlNode e, bool v) {
+    xml_set_txt(e, boolToText(v).c_str());
+}
+void xml_set_txt_point(XmlNode e, eng::Vec2 v) {
+    xml_set_txt(e, point2string(v).c_str());
+}
+void xml_set_txt_size(XmlNode e, eng::Size v) {
+    xml_set_txt(e, size2string(v).c_str());
+}
+void xml_set_txt_rect(XmlNode e, const eng::Rect& v) {
+    xml_set_txt(e, rect2string(v).c_str());
+}
 
-void xml_set_attr_int(XmlNode e, const char* n, int v) { xml_set_attr(e, n, intToText(v).c_str()); }
-void xml_set_attr_float(XmlNode e, const char* n, float v) { xml_set_attr(e, n, numberToText(double(v)).c_str()); }
-void xml_set_attr_double(XmlNode e, const char* n, double v) { xml_set_attr(e, n, numberToText(v).c_str()); }
-void xml_set_attr_bool(XmlNode e, const char* n, bool v) { xml_set_attr(e, n, boolToText(v).c_str()); }
-void xml_set_attr_point(XmlNode e, const char* n, eng::Vec2 v) { xml_set_attr(e, n, point2string(v).c_str()); }
-void xml_set_attr_size(XmlNode e, const char* n, eng::Size v) { xml_set_attr(e, n, size2string(v).c_str()); }
-void xml_set_attr_rect(XmlNode e, const char* n, const eng::Rect& v) { xml_set_attr(e, n, rect2string(v).c_str()); }
+void xml_set_attr_int(XmlNode e, const char* n, int v) {
+    xml_set_attr(e, n, intToText(v).c_str());
+}
+void xml_set_attr_float(XmlNode e, const char* n, float v) {
+    xml_set_attr(e, n, numberToText(double(v)).c_str());
+}
+void xml_set_attr_double(XmlNode e, const char* n, double v) {
+    xml_set_attr(e, n, numberToText(v).c_str());
+}
+void xml_set_attr_bool(XmlNode e, const char* n, bool v) {
+    xml_set_attr(e, n, boolToText(v).c_str());
+}
+void xml_set_attr_point(XmlNode e, const char* n, eng::Vec2 v) {
+    xml_set_attr(e, n, point2string(v).c_str());
+}
+void xml_set_attr_size(XmlNode e, const char* n, eng::Size v) {
+    xml_set_attr(e, n, size2string(v).c_str());
+}
+void xml_set_attr_rect(XmlNode e, const char* n, const eng::Rect& v) {
+    xml_set_attr(e, n, rect2string(v).c_str());
+}
 
 namespace {
 struct StringWriter : pugi::xml_writer {
@@ -261,8 +311,8 @@ void xml_remove(XmlNode e) {
 
 XmlNode xml_parse_buffer(const void* data, size_t length) {
     auto doc = std::make_unique<pugi::xml_document>();
-    pugi::xml_parse_result r = doc->load_buffer(data ? data : "", data ? length : 0, pugi::parse_default,
-                                                pugi::encoding_auto);
+    pugi::xml_parse_result r =
+        doc->load_buffer(data ? data : "", data ? length : 0, pugi::parse_default, pugi::encoding_auto);
     std::string error;
     if (!r) error = std::string(r.description()) + " at offset " + std::to_string(r.offset);
     return registerDoc(std::move(doc), std::move(error));
@@ -286,4 +336,6 @@ bool xml_is_valid(XmlNode root) {
     return d && d->error.empty() && d->doc->document_element();
 }
 
-size_t xml_live_documents() { return docs().size(); }
+size_t xml_live_documents() {
+    return docs().size();
+}

@@ -2,18 +2,22 @@
 #include "data/FS.h"
 
 namespace {
-const char* const kNames[XmlDBCount] = {"bullets", "enemies", "towers", "game",      "gameMenu", nullptr,
+const char* const kNames[XmlDBCount] = {"bullets",  "enemies", "towers", "game",      "gameMenu", nullptr,
                                         "gameHelp", "achieve", "items",  "abilities", "fortune"};
 }
 
-const char* getList(int file) { return file >= 0 && file < XmlDBCount ? kNames[file] : nullptr; }
+const char* getList(int file) {
+    return file >= 0 && file < XmlDBCount ? kNames[file] : nullptr;
+}
 
 XmlDB* XmlDB::getInstance() {
     static XmlDB db;
     return &db;
 }
 
-XmlDB::~XmlDB() { clear(); }
+XmlDB::~XmlDB() {
+    clear();
+}
 
 XmlNode XmlDB::getDoc(int file) {
     const char* name = getList(file);
@@ -22,7 +26,9 @@ XmlNode XmlDB::getDoc(int file) {
     return docs_[file];
 }
 
-XmlNode XmlDB::parseXmlFile(const std::string& name) { return FS::parseXmlFile(name); }
+XmlNode XmlDB::parseXmlFile(const std::string& name) {
+    return FS::parseXmlFile(name);
+}
 
 void XmlDB::clear() {
     for (XmlNode& d : docs_) {

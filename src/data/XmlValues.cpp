@@ -9,9 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 
-Flip FlipMake(bool flipX, bool flipY) { return Flip{flipX, flipY}; }
+Flip FlipMake(bool flipX, bool flipY) {
+    return Flip{flipX, flipY};
+}
 
-Rangef MakeRangef(float base, float spread) { return Rangef{base, spread}; }
+Rangef MakeRangef(float base, float spread) {
+    return Rangef{base, spread};
+}
 
 float GetRndValInRange(const Rangef& r) {
     // NaN and spreads below 1 fail this test alike.
@@ -26,15 +30,21 @@ float GetRndValInRange(const Rangef& r) {
 
 namespace {
 
-bool isSpaceC(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSpaceC(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 bool startsWithNoCase(const char* s, const char* word) {
     for (; *word; ++s, ++word)
         if (lower(*s) != *word) return false;
@@ -69,8 +79,10 @@ double readHex(const char* p, bool neg) {
     long exp2 = 0;
     bool any = false;
     for (; hexValue(*p) >= 0; ++p, any = true) {
-        if (m < (uint64_t(1) << 60)) m = m * 16 + uint64_t(hexValue(*p));
-        else exp2 += 4;
+        if (m < (uint64_t(1) << 60))
+            m = m * 16 + uint64_t(hexValue(*p));
+        else
+            exp2 += 4;
     }
     if (*p == '.') {
         ++p;
@@ -95,7 +107,8 @@ const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1
 double textToDouble(const char* s) {
     if (!s) return 0;
     const char* p = s;
-    while (isSpaceC(*p)) ++p;
+    while (isSpaceC(*p))
+        ++p;
     bool neg = false;
     if (*p == '+' || *p == '-') neg = *p++ == '-';
 
@@ -112,14 +125,24 @@ double textToDouble(const char* s) {
     bool any = false;
     for (; isDigit(*p); ++p, any = true) {
         if (m == 0 && *p == '0') continue;
-        if (kept < 19) { m = m * 10 + uint64_t(*p - '0'); ++kept; }
-        else ++exp10;
+        if (kept < 19) {
+            m = m * 10 + uint64_t(*p - '0');
+            ++kept;
+        } else
+            ++exp10;
     }
     if (*p == '.') {
         ++p;
         for (; isDigit(*p); ++p, any = true) {
-            if (m == 0 && *p == '0') { --exp10; continue; }
-            if (kept < 19) { m = m * 10 + uint64_t(*p - '0'); ++kept; --exp10; }
+            if (m == 0 && *p == '0') {
+                --exp10;
+                continue;
+            }
+            if (kept < 19) {
+                m = m * 10 + uint64_t(*p - '0');
+                ++kept;
+                --exp10;
+            }
         }
     }
     if (!any) return 0;
@@ -136,8 +159,8 @@ double textToDouble(const char* s) {
         v = 0;
     } else {
         long double lm = (long double)m;
-        long double r = exp10 >= 0 ? lm * std::pow(10.0L, (long double)exp10)
-                                   : lm / std::pow(10.0L, (long double)-exp10);
+        long double r =
+            exp10 >= 0 ? lm * std::pow(10.0L, (long double)exp10) : lm / std::pow(10.0L, (long double)-exp10);
         v = saturate(r);
     }
     return neg ? -v : v;
@@ -153,7 +176,8 @@ float textToFloat(const char* s) {
 int textToInt(const char* s) {
     if (!s) return 0;
     const char* p = s;
-    while (isSpaceC(*p)) ++p;
+    while (isSpaceC(*p))
+        ++p;
     bool neg = false;
     if (*p == '+' || *p == '-') neg = *p++ == '-';
     long long v = 0;
@@ -218,14 +242,16 @@ Rangef string2rangef(const char* s, Rangef def) {
 eng::Color3B string2color3b(const char* s, eng::Color3B def) {
     auto p = pieces(s);
     uint8_t* f[3] = {&def.r, &def.g, &def.b};
-    for (size_t i = 0; i < 3 && i < p.size(); ++i) *f[i] = uint8_t(textToInt(p[i].c_str()));
+    for (size_t i = 0; i < 3 && i < p.size(); ++i)
+        *f[i] = uint8_t(textToInt(p[i].c_str()));
     return def;
 }
 
 eng::Color4B string2color4b(const char* s, eng::Color4B def) {
     auto p = pieces(s);
     uint8_t* f[4] = {&def.r, &def.g, &def.b, &def.a};
-    for (size_t i = 0; i < 4 && i < p.size(); ++i) *f[i] = uint8_t(textToInt(p[i].c_str()));
+    for (size_t i = 0; i < 4 && i < p.size(); ++i)
+        *f[i] = uint8_t(textToInt(p[i].c_str()));
     return def;
 }
 
@@ -259,12 +285,24 @@ std::string formatNumber(const char* fmt, double v) {
 }
 } // namespace
 
-std::string intToText(long long v) { return std::to_string(v); }
-std::string numberToText(double v) { return formatNumber("%.6g", v); }
-std::string boolToText(bool v) { return v ? "1" : "0"; }
-std::string point2string(eng::Vec2 p) { return formatNumber("%f", p.x) + " " + formatNumber("%f", p.y); }
-std::string size2string(eng::Size s) { return formatNumber("%f", s.width) + " " + formatNumber("%f", s.height); }
-std::string rect2string(const eng::Rect& r) { return point2string(r.origin) + " " + size2string(r.size); }
+std::string intToText(long long v) {
+    return std::to_string(v);
+}
+std::string numberToText(double v) {
+    return formatNumber("%.6g", v);
+}
+std::string boolToText(bool v) {
+    return v ? "1" : "0";
+}
+std::string point2string(eng::Vec2 p) {
+    return formatNumber("%f", p.x) + " " + formatNumber("%f", p.y);
+}
+std::string size2string(eng::Size s) {
+    return formatNumber("%f", s.width) + " " + formatNumber("%f", s.height);
+}
+std::string rect2string(const eng::Rect& r) {
+    return point2string(r.origin) + " " + size2string(r.size);
+}
 
 // --- splitters -----------------------------------------------------------------------
 
@@ -275,9 +313,11 @@ std::optional<std::vector<std::string>> tokenize(const char* s, const char* deli
     std::vector<std::string> out;
     size_t i = 0;
     while (i < n) {
-        while (i < n && std::strchr(delims, s[i]) && s[i] != '\0') ++i;
+        while (i < n && std::strchr(delims, s[i]) && s[i] != '\0')
+            ++i;
         size_t start = i;
-        while (i < n && !(std::strchr(delims, s[i]) && s[i] != '\0')) ++i;
+        while (i < n && !(std::strchr(delims, s[i]) && s[i] != '\0'))
+            ++i;
         if (i > start) out.emplace_back(s + start, i - start);
     }
     if (out.empty()) return std::nullopt;
@@ -300,7 +340,13 @@ char* CopyCString(const char* s) {
     return c;
 }
 
-void FreeCString(char* s) { std::free(s); }
+void FreeCString(char* s) {
+    std::free(s);
+}
 
-char* StringToCString(const Text* t) { return t ? CopyCString(t->c_str()) : nullptr; }
-char* StringToCString(const std::string& s) { return CopyCString(s.c_str()); }
+char* StringToCString(const Text* t) {
+    return t ? CopyCString(t->c_str()) : nullptr;
+}
+char* StringToCString(const std::string& s) {
+    return CopyCString(s.c_str());
+}

@@ -13,7 +13,9 @@ std::string scrambled(std::string s) {
     if (!scramble::kPlainXml) FS::xorData(&s[0], s.size());
     return s;
 }
-std::string datName(const std::string& base) { return base + FS::suffix(); }
+std::string datName(const std::string& base) {
+    return base + FS::suffix();
+}
 } // namespace
 
 class PackageFiles : public DataTest {
@@ -26,13 +28,15 @@ protected:
         XmlDB::getInstance()->clear();
         DataTest::TearDown();
     }
-    void package(const std::string& name, const std::string& xml) { writeFile("pkg/Xml/" + datName(name), scrambled(xml)); }
+    void package(const std::string& name, const std::string& xml) {
+        writeFile("pkg/Xml/" + datName(name), scrambled(xml));
+    }
 };
 
 TEST_F(PackageFiles, ScramblingIsItsOwnInverseWithANineBytePeriod) {
     std::string zeros(10, '\0');
     FS::xorData(&zeros[0], zeros.size());
-    EXPECT_EQ(zeros[0], zeros[9]);  // key byte 0 for bytes 0 and 9
+    EXPECT_EQ(zeros[0], zeros[9]); // key byte 0 for bytes 0 and 9
     EXPECT_EQ(std::string(zeros.data(), 9), std::string(reinterpret_cast<const char*>(scramble::kKey), 9));
     EXPECT_NE(zeros, std::string(10, '\0'));
 
@@ -51,7 +55,8 @@ TEST_F(PackageFiles, PackedContentReadsWithTheGamesKey) {
     XmlNode game = FS::parseXmlFile("game");
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(xml_txt_float(xml_child(xml_child(xml_child(game, "Cfg"), "Speed"), "Fast"), 0), 2.f);
-    EXPECT_EQ(xml_txt_point(xml_child(xml_child(game, "Game"), "TowerOffset"), eng::Vec2()), eng::Vec2(0, 48));
+    EXPECT_EQ(xml_txt_point(xml_child(xml_child(game, "Game"), "TowerOffset"), eng::Vec2()),
+              eng::Vec2(0, 48));
     xml_free(game);
     XmlNode menu = FS::parseXmlFile("gameMenu");
     EXPECT_NE(xml_child(menu, "MainMenu"), nullptr);
@@ -59,16 +64,22 @@ TEST_F(PackageFiles, PackedContentReadsWithTheGamesKey) {
 }
 
 TEST_F(PackageFiles, WideScreensPreferTheIpadVariant) {
-    struct Case { float width; bool haveVariant; bool variantBroken; const char* expected; };
+    struct Case {
+        float width;
+        bool haveVariant;
+        bool variantBroken;
+        const char* expected;
+    };
     const Case cases[] = {
-        {960, true, false, "ipad"}, {960, false, false, "plain"}, {481, true, false, "ipad"},
-        {480, true, false, "plain"}, {320, true, false, "plain"}, {960, true, true, "plain"},
+        {960, true, false, "ipad"},  {960, false, false, "plain"}, {481, true, false, "ipad"},
+        {480, true, false, "plain"}, {320, true, false, "plain"},  {960, true, true, "plain"},
     };
     for (const Case& c : cases) {
         std::string variant = "pkg/Xml/" + datName("gameMenu-ipad");
         ::unlink(path(variant).c_str());
         package("gameMenu", "<gameMenu kind='plain'/>");
-        if (c.haveVariant) package("gameMenu-ipad", c.variantBroken ? "<gameMenu kind='ipad'>" : "<gameMenu kind='ipad'/>");
+        if (c.haveVariant)
+            package("gameMenu-ipad", c.variantBroken ? "<gameMenu kind='ipad'>" : "<gameMenu kind='ipad'/>");
         eng::Director::instance().setFrameSize(eng::Size(c.width, 320));
         XmlNode doc = FS::parseXmlFile("gameMenu");
         EXPECT_EQ(xml_attr_str(doc, "kind"), c.expected) << c.width << " variant " << c.haveVariant;
@@ -89,7 +100,8 @@ TEST_F(PackageFiles, CatalogueLoadsEachDocumentOnceAndRetriesMissingOnes) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, second);
     int loads = 0;
-    for (auto& l : log.lines) loads += l == "_parseXmlFile game";
+    for (auto& l : log.lines)
+        loads += l == "_parseXmlFile game";
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(xml_txt_int(xml_child(xml_child(first, "Cfg"), "RestartCost"), 12), 9);
 
@@ -97,13 +109,15 @@ TEST_F(PackageFiles, CatalogueLoadsEachDocumentOnceAndRetriesMissingOnes) {
     package("fortune", "<fortune><dayCount>3</dayCount></fortune>");
     EXPECT_NE(XmlDB::getInstance()->getDoc(XmlDBFortune), nullptr);
 
-    for (int bad : {5, 11, -1, 1000}) EXPECT_EQ(XmlDB::getInstance()->getDoc(bad), nullptr) << bad;
-    const char* names[] = {"bullets", "enemies", "towers", "game", "gameMenu", nullptr,
-                           "gameHelp", "achieve", "items", "abilities", "fortune"};
-    for (int i = 0; i < 11; ++i) EXPECT_STREQ(getList(i), names[i]) << i;
+    for (int bad : {5, 11, -1, 1000})
+        EXPECT_EQ(XmlDB::getInstance()->getDoc(bad), nullptr) << bad;
+    const char* names[] = {"bullets",  "enemies", "towers", "game",      "gameMenu", nullptr,
+                           "gameHelp", "achieve", "items",  "abilities", "fortune"};
+    for (int i = 0; i < 11; ++i)
+        EXPECT_STREQ(getList(i), names[i]) << i;
 
     XmlNode level = XmlDB::parseXmlFile("game");
-    EXPECT_NE(level, first);  // not cached: the caller owns it
+    EXPECT_NE(level, first); // not cached: the caller owns it
     xml_free(level);
 }
 
@@ -151,7 +165,8 @@ protected:
     }
     static int items(XmlNode root) {
         int n = 0;
-        for (XmlNode e = xml_child(root, "Item"); e; e = xml_next(e)) ++n;
+        for (XmlNode e = xml_child(root, "Item"); e; e = xml_next(e))
+            ++n;
         return n;
     }
     std::string tagOf(const std::string& base) {
@@ -204,7 +219,8 @@ TEST_F(PlayerFiles, KilledWriterLeavesTheOldOrTheNewDocument) {
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            for (unsigned i = 0;; ++i) FS::encodeXmlFile(base, (i % 2) ? a : b);
+            for (unsigned i = 0;; ++i)
+                FS::encodeXmlFile(base, (i % 2) ? a : b);
         }
         usleep(useconds_t(rng() % 30000));
         ::kill(pid, SIGKILL);
@@ -218,7 +234,8 @@ TEST_F(PlayerFiles, KilledWriterLeavesTheOldOrTheNewDocument) {
         EXPECT_TRUE(v == "A" || v == "B") << v;
         EXPECT_EQ(items(got), n);
         xml_free(got);
-        ASSERT_FALSE(fileExists(datName("saveGame00") + ".corrupt")) << "a broken main file in round " << round;
+        ASSERT_FALSE(fileExists(datName("saveGame00") + ".corrupt"))
+            << "a broken main file in round " << round;
     }
     xml_free(a);
     xml_free(b);
@@ -255,7 +272,8 @@ TEST_F(PlayerFiles, SaveIntoAReadOnlyFolderFails) {
     ::chmod(path("w").c_str(), 0555);
     if (::access(path("w").c_str(), W_OK) == 0) {
         ::chmod(path("w").c_str(), 0755);
-        GTEST_SKIP() << "permissions do not bind for this user (FailedSaveReportsFalseAndLosesNothing covers it)";
+        GTEST_SKIP()
+            << "permissions do not bind for this user (FailedSaveReportsFalseAndLosesNothing covers it)";
     }
     XmlNode d = makeDoc("new", 1);
     EXPECT_FALSE(FS::encodeXmlFile(base, d));
@@ -268,11 +286,16 @@ TEST_F(PlayerFiles, UnreadableFileIsKeptAsideNotOverwritten) {
     std::string good = "<Save v='good'/>";
     std::string truncatedText = scrambled("<Save v='x'><Item>");
     std::string wrongKey = good;
-    for (size_t i = 0; i < wrongKey.size(); ++i) wrongKey[i] = char(wrongKey[i] ^ (0x11 + i % 7));
+    for (size_t i = 0; i < wrongKey.size(); ++i)
+        wrongKey[i] = char(wrongKey[i] ^ (0x11 + i % 7));
     std::mt19937 rng(5);
     std::string noise(300, '\0');
-    for (char& c : noise) c = char(rng());
-    struct Case { const char* what; std::string bytes; };
+    for (char& c : noise)
+        c = char(rng());
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
     const Case cases[] = {{"empty", ""},
                           {"noise", noise},
                           {"wrong key", wrongKey},
@@ -280,7 +303,8 @@ TEST_F(PlayerFiles, UnreadableFileIsKeptAsideNotOverwritten) {
                           {"other root", scrambled("<Profile/>")}};
     const std::string file = datName("userdata");
     for (const Case& c : cases) {
-        for (const char* f : {"", ".bak", ".corrupt"}) ::unlink(path(file + f).c_str());
+        for (const char* f : {"", ".bak", ".corrupt"})
+            ::unlink(path(file + f).c_str());
         const std::string base = path("userdata");
 
         // Read: quarantined with one log line, nothing to load.
@@ -289,7 +313,8 @@ TEST_F(PlayerFiles, UnreadableFileIsKeptAsideNotOverwritten) {
             CapturedLog log;
             EXPECT_EQ(FS::decodeXmlFile(base, "Save"), nullptr) << c.what;
             int lines = 0;
-            for (auto& l : log.lines) lines += l.find("unreadable player file") != std::string::npos;
+            for (auto& l : log.lines)
+                lines += l.find("unreadable player file") != std::string::npos;
             EXPECT_EQ(lines, 1) << c.what;
         }
         EXPECT_FALSE(fileExists(file)) << c.what;

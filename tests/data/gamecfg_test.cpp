@@ -29,7 +29,8 @@ protected:
     }
     void removeFiles() {
         std::string f = GameCfg::path() + FS::suffix();
-        for (const char* s : {"", ".bak", ".corrupt", ".tmp"}) ::unlink((f + s).c_str());
+        for (const char* s : {"", ".bak", ".corrupt", ".tmp"})
+            ::unlink((f + s).c_str());
     }
     void writeCfg(std::string xml) {
         if (!scramble::kPlainXml) FS::xorData(&xml[0], xml.size());
@@ -60,7 +61,10 @@ TEST_F(GameCfgTest, StoredMinutesStartTheStopwatch) {
 }
 
 TEST_F(GameCfgTest, MissingOrOddValuesGiveTheDefaults) {
-    struct Case { const char* xml; float sfx, music, minutes; };
+    struct Case {
+        const char* xml;
+        float sfx, music, minutes;
+    };
     const Case cases[] = {
         {nullptr, 0.5f, 0.5f, 0},
         {"<Cfg/>", 0.5f, 0.5f, 0},
@@ -120,11 +124,11 @@ TEST_F(GameCfgTest, VolumesAndPlayTimeRoundTrip) {
 TEST_F(GameCfgTest, StoppedStopwatchDoesNotCountTheBackground) {
     cfg->startTimer(60);
     g_now += 30;
-    cfg->stopTimer();  // going to the background
+    cfg->stopTimer(); // going to the background
     g_now += 1000;
     EXPECT_EQ(timeInGame(), 1.5f);
     EXPECT_FALSE(cfg->timer().isRun());
-    cfg->startTimer(cfg->getTime());  // back to the foreground
+    cfg->startTimer(cfg->getTime()); // back to the foreground
     g_now += 30;
     EXPECT_EQ(timeInGame(), 2.0f);
     EXPECT_FALSE(GameCfg::isCheats());
@@ -138,7 +142,7 @@ TEST(TimerTest, CountsWholeSecondsBetweenStartAndStop) {
     std::string events;
     events += t.start() ? "start;" : "start-refused;";
     events += t.start() ? "start;" : "start-refused;";
-    now = 13.25;  // whole seconds 10 -> 13
+    now = 13.25; // whole seconds 10 -> 13
     events += t.stop() ? "stop;" : "stop-refused;";
     events += t.stop() ? "stop;" : "stop-refused;";
     EXPECT_EQ(events, "start;start-refused;stop;stop-refused;");

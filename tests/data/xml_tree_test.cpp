@@ -8,19 +8,21 @@ protected:
     // The names met by a walk, joined with ';'.
     static std::string walk(XmlNode first, XmlNode (*step)(XmlNode)) {
         std::string out;
-        for (XmlNode n = first; n; n = step(n)) out += xml_name(n)->str() + xml_attr_str(n, "i") + ";";
+        for (XmlNode n = first; n; n = step(n))
+            out += xml_name(n)->str() + xml_attr_str(n, "i") + ";";
         return out;
     }
     static std::string walkNames(XmlNode parent) {
         std::string out;
-        for (XmlNode n = xml_child_first(parent); n; n = xml_ordered(n)) out += xml_name(n)->str() + ";";
+        for (XmlNode n = xml_child_first(parent); n; n = xml_ordered(n))
+            out += xml_name(n)->str() + ";";
         return out;
     }
 };
 
 TEST_F(XmlTree, NavigationFollowsChainsGroupsAndDocumentOrder) {
-    XmlNode root = parse(
-        "<?xml version='1.0'?><r><!-- c --><A i='1'/>text<B i='1'/><A i='2'/><?A pi?><C i='1'/><B i='2'/></r>");
+    XmlNode root = parse("<?xml version='1.0'?><r><!-- c --><A i='1'/>text<B i='1'/><A i='2'/><?A pi?><C "
+                         "i='1'/><B i='2'/></r>");
     ASSERT_TRUE(xml_is_valid(root));
     EXPECT_EQ(walk(xml_child_first(root), xml_ordered), "A1;B1;A2;C1;B2;");
     EXPECT_EQ(walk(xml_child(root, "A"), xml_next), "A1;A2;");
@@ -75,10 +77,11 @@ TEST_F(XmlTree, TextsAndTheirDefaults) {
 
 TEST_F(XmlTree, BuiltDocumentsSerialiseAndParseBack) {
     XmlNode root = xml_new("Save");
-    for (const char* n : {"One", "Two", "Three"}) xml_add_child(root, n, 0);
+    for (const char* n : {"One", "Two", "Three"})
+        xml_add_child(root, n, 0);
     xml_set_txt(xml_child(root, "Two"), "a<b & \"c\"");
     xml_set_attr(root, "level", "3");
-    xml_set_attr_int(root, "level", 4);  // replaces, does not duplicate
+    xml_set_attr_int(root, "level", 4); // replaces, does not duplicate
     char* text = xml_toxml(root);
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text, "<Save level=\"4\"><One/><Two>a&lt;b &amp; \"c\"</Two><Three/></Save>");
@@ -103,14 +106,17 @@ TEST_F(XmlTree, BuiltDocumentsSerialiseAndParseBack) {
 }
 
 TEST_F(XmlTree, ParseErrorsAreReportedNotFatal) {
-    struct Case { std::string text; bool valid; };
+    struct Case {
+        std::string text;
+        bool valid;
+    };
     const Case cases[] = {
         {"<r><a>1</a></r>", true},
         {"<r><a>1</b></r>", false},
         {"", false},
         {"just text", false},
         {std::string("<r>\0</r>", 8), false},
-        {"\xEF\xBB\xBF<r/>", true},  // a byte-order mark
+        {"\xEF\xBB\xBF<r/>", true}, // a byte-order mark
     };
     for (const Case& c : cases) {
         XmlNode doc = parse(c.text);

@@ -30,15 +30,32 @@ struct OneAttr {
     ~OneAttr() { xml_free(root); }
 };
 
-static const char* show(const char* s) { return s ? s : "(absent)"; }
+static const char* show(const char* s) {
+    return s ? s : "(absent)";
+}
 
 TEST_F(XmlValues, IntegerReaderFollowsAtoiWithTheDefaultOnlyForAbsence) {
-    struct Case { const char* text; int expected; };
+    struct Case {
+        const char* text;
+        int expected;
+    };
     const Case cases[] = {
-        {nullptr, 5}, {"", 0},   {"12", 12},      {"12abc", 12},  {"abc", 0},  {"  -7", -7},
-        {"+3", 3},    {"3.9", 3}, {"\t\n 8", 8},  {"0x10", 0},    {"- 4", 0},  {"2147483647", INT_MAX},
+        {nullptr, 5},
+        {"", 0},
+        {"12", 12},
+        {"12abc", 12},
+        {"abc", 0},
+        {"  -7", -7},
+        {"+3", 3},
+        {"3.9", 3},
+        {"\t\n 8", 8},
+        {"0x10", 0},
+        {"- 4", 0},
+        {"2147483647", INT_MAX},
         // Out of range saturates instead of wrapping.
-        {"2147483648", INT_MAX}, {"-2147483648", INT_MIN}, {"-99999999999999999999", INT_MIN},
+        {"2147483648", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"-99999999999999999999", INT_MIN},
     };
     for (const Case& c : cases) {
         OneAttr d(c.text);
@@ -50,18 +67,43 @@ TEST_F(XmlValues, IntegerReaderFollowsAtoiWithTheDefaultOnlyForAbsence) {
 }
 
 TEST_F(XmlValues, DoubleReaderFollowsAtofAndStaysFinite) {
-    struct Case { const char* text; double expected; };
+    struct Case {
+        const char* text;
+        double expected;
+    };
     const Case cases[] = {
-        {"0.5", 0.5},          {"12px", 12},           {"abc", 0},           {"", 0},
-        {".5", 0.5},           {"-.5e1", -5},          {"1e", 1},            {"1e+", 1},
-        {"1.5e3x", 1500},      {"  3.25", 3.25},       {"1,5", 1},           {"00012.50", 12.5},
-        {"0x1p4", 16},         {"0x.8", 0.5},          {"0x", 0},            {"0xg", 0},
-        {"-0x10", -16},        {"1e-999", 0},          {"nan", 0},           {"NaN(1)", 0},
-        {"1e999", DBL_MAX},    {"-inf", -DBL_MAX},     {"Infinity", DBL_MAX}, {".", 0},
-        {"-", 0},              {"0.000001", 1e-6},     {"1234567", 1234567},  {"1.23457e+06", 1234570},
+        {"0.5", 0.5},
+        {"12px", 12},
+        {"abc", 0},
+        {"", 0},
+        {".5", 0.5},
+        {"-.5e1", -5},
+        {"1e", 1},
+        {"1e+", 1},
+        {"1.5e3x", 1500},
+        {"  3.25", 3.25},
+        {"1,5", 1},
+        {"00012.50", 12.5},
+        {"0x1p4", 16},
+        {"0x.8", 0.5},
+        {"0x", 0},
+        {"0xg", 0},
+        {"-0x10", -16},
+        {"1e-999", 0},
+        {"nan", 0},
+        {"NaN(1)", 0},
+        {"1e999", DBL_MAX},
+        {"-inf", -DBL_MAX},
+        {"Infinity", DBL_MAX},
+        {".", 0},
+        {"-", 0},
+        {"0.000001", 1e-6},
+        {"1234567", 1234567},
+        {"1.23457e+06", 1234570},
         {"123456789012345678901234", 123456789012345678901234.0},
     };
-    for (const Case& c : cases) EXPECT_EQ(textToDouble(c.text), c.expected) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(textToDouble(c.text), c.expected) << c.text;
     EXPECT_EQ(textToDouble(nullptr), 0);
     // Narrowing to float saturates too.
     EXPECT_EQ(textToFloat("1e39"), FLT_MAX);
@@ -101,9 +143,12 @@ TEST_F(XmlValues, DecimalReadingMatchesTheCLibrary) {
 }
 
 TEST_F(XmlValues, BooleansAcceptOnlyTheThreeTrueSpellings) {
-    struct Case { const char* text; bool expected; };
-    const Case cases[] = {{"YES", true}, {"true", true}, {"1", true}, {"yes", false}, {"True", false},
-                          {"TRUE", false}, {"2", false}, {"", false}, {" YES", false}, {"NO", false}};
+    struct Case {
+        const char* text;
+        bool expected;
+    };
+    const Case cases[] = {{"YES", true},   {"true", true}, {"1", true}, {"yes", false},  {"True", false},
+                          {"TRUE", false}, {"2", false},   {"", false}, {" YES", false}, {"NO", false}};
     for (const Case& c : cases) {
         OneAttr d(c.text);
         EXPECT_EQ(xml_attr_bool(d.e, "v", !c.expected), c.expected) << c.text;
@@ -113,28 +158,47 @@ TEST_F(XmlValues, BooleansAcceptOnlyTheThreeTrueSpellings) {
 }
 
 TEST_F(XmlValues, CompoundReadersKeepTheDefaultsTrailingFields) {
-    struct PointCase { const char* text; Vec2 expected; };
+    struct PointCase {
+        const char* text;
+        Vec2 expected;
+    };
     const PointCase points[] = {
-        {nullptr, {1, 2}}, {"7", {7, 2}}, {"7 8 9", {7, 8}}, {"  7   8  ", {7, 8}}, {"12px 4", {12, 4}},
+        {nullptr, {1, 2}},
+        {"7", {7, 2}},
+        {"7 8 9", {7, 8}},
+        {"  7   8  ", {7, 8}},
+        {"12px 4", {12, 4}},
         // Tabs are no separators: one piece, read as atof reads it.
-        {"7\t8", {7, 2}}, {"120 45.5", {120, 45.5f}},
+        {"7\t8", {7, 2}},
+        {"120 45.5", {120, 45.5f}},
     };
     for (const PointCase& c : points) {
         OneAttr d(c.text);
         EXPECT_EQ(xml_attr_point(d.e, "v", Vec2(1, 2)), c.expected) << show(c.text);
     }
 
-    struct FlipCase { const char* text; Flip expected; };
-    const FlipCase flips[] = {{"YES", {true, true}}, {"true NO", {false, false}}, {"NO YES", {false, true}},
-                              {"1 1", {false, false}}, {nullptr, {false, true}}};
+    struct FlipCase {
+        const char* text;
+        Flip expected;
+    };
+    const FlipCase flips[] = {{"YES", {true, true}},
+                              {"true NO", {false, false}},
+                              {"NO YES", {false, true}},
+                              {"1 1", {false, false}},
+                              {nullptr, {false, true}}};
     for (const FlipCase& c : flips) {
         OneAttr d(c.text);
         EXPECT_EQ(xml_attr_flip(d.e, "v", FlipMake(false, true)), c.expected) << show(c.text);
     }
 
-    struct ColorCase { const char* text; Color4B expected; };
-    const ColorCase colors[] = {{"255 128", {255, 128, 3, 4}}, {"300 -1 0 256", {44, 255, 0, 0}},
-                                {"255 255 255 128", {255, 255, 255, 128}}, {nullptr, {1, 2, 3, 4}}};
+    struct ColorCase {
+        const char* text;
+        Color4B expected;
+    };
+    const ColorCase colors[] = {{"255 128", {255, 128, 3, 4}},
+                                {"300 -1 0 256", {44, 255, 0, 0}},
+                                {"255 255 255 128", {255, 255, 255, 128}},
+                                {nullptr, {1, 2, 3, 4}}};
     for (const ColorCase& c : colors) {
         OneAttr d(c.text);
         EXPECT_EQ(xml_attr_color4b(d.e, "v", Color4B(1, 2, 3, 4)), c.expected) << show(c.text);
@@ -153,10 +217,15 @@ TEST_F(XmlValues, CompoundReadersKeepTheDefaultsTrailingFields) {
 }
 
 TEST_F(XmlValues, WritersUseTheFixedForms) {
-    struct Case { double v; const char* text; };
-    const Case numbers[] = {{0.1, "0.1"},    {0.5, "0.5"},       {12, "12"},         {1.0 / 3, "0.333333"},
-                            {1234567, "1.23457e+06"}, {-7.25, "-7.25"}, {1e-7, "1e-07"}, {0, "0"}};
-    for (const Case& c : numbers) EXPECT_EQ(numberToText(c.v), c.text);
+    struct Case {
+        double v;
+        const char* text;
+    };
+    const Case numbers[] = {
+        {0.1, "0.1"},     {0.5, "0.5"},    {12, "12"}, {1.0 / 3, "0.333333"}, {1234567, "1.23457e+06"},
+        {-7.25, "-7.25"}, {1e-7, "1e-07"}, {0, "0"}};
+    for (const Case& c : numbers)
+        EXPECT_EQ(numberToText(c.v), c.text);
 
     XmlNode root = xml_new("r");
     XmlNode e = xml_add_child(root, "e", 0);
@@ -207,7 +276,7 @@ TEST_F(XmlValues, NumbersDoNotDependOnTheProcessLocale) {
     }
     char probe[32];
     std::snprintf(probe, sizeof probe, "%g", 0.5);
-    EXPECT_STREQ(probe, "0,5");  // the locale is really in force
+    EXPECT_STREQ(probe, "0,5"); // the locale is really in force
 
     EXPECT_EQ(textToDouble("0.5"), 0.5);
     EXPECT_EQ(textToDouble("1,5"), 1.0);
@@ -249,17 +318,21 @@ TEST_F(XmlValues, SplittersDropEmptyPieces) {
 TEST_F(XmlValues, RandomRangeValuesAreWholeStepsAboveTheBase) {
     eng::randomSeed(7);
     std::set<float> seen;
-    for (int i = 0; i < 200; ++i) seen.insert(GetRndValInRange(MakeRangef(10, 5)));
+    for (int i = 0; i < 200; ++i)
+        seen.insert(GetRndValInRange(MakeRangef(10, 5)));
     EXPECT_EQ(seen, (std::set<float>{10, 11, 12, 13, 14}));
-    for (float spread : {1.0f, 0.0f, -3.0f, 0.5f, NAN}) EXPECT_EQ(GetRndValInRange(MakeRangef(0, spread)), 0) << spread;
+    for (float spread : {1.0f, 0.0f, -3.0f, 0.5f, NAN})
+        EXPECT_EQ(GetRndValInRange(MakeRangef(0, spread)), 0) << spread;
     EXPECT_GE(GetRndValInRange(MakeRangef(0, 1e30f)), 0);
 
     // Seeded runs repeat.
     std::vector<float> a, b;
     eng::randomSeed(99);
-    for (int i = 0; i < 16; ++i) a.push_back(GetRndValInRange(MakeRangef(0, 100)));
+    for (int i = 0; i < 16; ++i)
+        a.push_back(GetRndValInRange(MakeRangef(0, 100)));
     eng::randomSeed(99);
-    for (int i = 0; i < 16; ++i) b.push_back(GetRndValInRange(MakeRangef(0, 100)));
+    for (int i = 0; i < 16; ++i)
+        b.push_back(GetRndValInRange(MakeRangef(0, 100)));
     EXPECT_EQ(a, b);
 }
 

@@ -120,10 +120,12 @@ int main(int argc, char** argv) {
     std::vector<fs::path> stale;
     for (auto it = fs::recursive_directory_iterator(dst, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == scramble::suffix() && !written.count(it->path()))
+        if (it->is_regular_file() && it->path().extension() == scramble::suffix() &&
+            !written.count(it->path()))
             stale.push_back(it->path());
     if (errors == 0)
-        for (const fs::path& p : stale) fs::remove(p, ec);
+        for (const fs::path& p : stale)
+            fs::remove(p, ec);
 
     if (errors) {
         std::fprintf(stderr, "packer: %d document(s) failed\n", errors);
