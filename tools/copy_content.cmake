@@ -1,0 +1,12 @@
+# Copies the content folder into the package, all but the XML sources (the packer's part).
+if(NOT IS_DIRECTORY "${SRC}")
+  return()
+endif()
+file(MAKE_DIRECTORY "${DST}")
+file(GLOB _entries LIST_DIRECTORIES true "${SRC}/*")
+foreach(_e ${_entries})
+  get_filename_component(_name "${_e}" NAME)
+  if(NOT _name STREQUAL "Xml")
+    file(COPY "${_e}" DESTINATION "${DST}")
+  endif()
+endforeach()
