@@ -1,5 +1,8 @@
 #include "app/AppSeams.h"
+#include "app/CALog.h"
 #include "core/Log.h"
+#include "data/GameCfg.h"
+#include "render/Texture2D.h"
 #include <cstdarg>
 #include <cstdio>
 
@@ -22,15 +25,20 @@ void appTrace(const std::string& step) {
 
 void appCreateSettings() {
     appTrace("createSettings");
+    GameCfg::getInstance(); // reading the file starts the play-time stopwatch
 }
 void appSaveSettings() {
     appTrace("saveSettings");
+    GameCfg::getInstance()->serialize();
 }
 void appStopPlayTimer() {
     appTrace("stopPlayTimer");
+    GameCfg::getInstance()->stopTimer();
 }
 void appRestartPlayTimer() {
     appTrace("restartPlayTimer");
+    GameCfg::getInstance()->timer().start(); // counting on from the seconds kept
+
 }
 void appCreateReview() {
     appTrace("createReview");
@@ -52,6 +60,7 @@ void appSetupGameNotifications() {
 }
 void appSetTextureAlphaFormat() {
     appTrace("alphaFormat4444");
+    eng::Texture2D::setDefaultAlphaPixelFormat(eng::PixelFormat::RGBA4444);
 }
 void appSwitchStringsLanguage() {
     appTrace("switchStringsLanguage");
@@ -63,5 +72,5 @@ void appLog(const char* fmt, ...) {
     va_start(ap, fmt);
     std::vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
-    eng::logLine(buf);
+    CALog("%s", buf);
 }

@@ -1,3 +1,4 @@
+#include "audio/AudioEngine.h"
 #include "data/GameCfg.h"
 #include "data/FS.h"
 #include "data/Xml.h"
@@ -19,6 +20,16 @@ GameCfg* GameCfg::getInstance() {
 }
 
 GameCfg::GameCfg() {
+    // The volumes live in the audio engine; the file only keeps them between runs.
+    apply_ = [](float sfx, float music) {
+        eng::AudioEngine::instance().setEffectsVolume(sfx);
+        eng::AudioEngine::instance().setBackgroundMusicVolume(music);
+    };
+    query_ = [](float& sfx, float& music) {
+        sfx = eng::AudioEngine::instance().getEffectsVolume();
+        music = eng::AudioEngine::instance().getBackgroundMusicVolume();
+        return true;
+    };
     deserialize();
 }
 

@@ -2,6 +2,8 @@
 #include "app/AppDelegate.h"
 #include "app/NativeEntry.h"
 #include "scene/Layer.h"
+#include "files/FileUtils.h"
+#include <cstdio>
 
 using LifecycleTest = AppFrameTest;
 
@@ -40,9 +42,18 @@ TEST_F(LifecycleTest, BackgroundAndForegroundSequences) {
     };
     steps.clear();
 
+    std::string cfg = eng::FileUtils::instance().getWritablePath() + "cfg.dat";
+    std::remove(cfg.c_str());
     d.handleEnterBackground(); // the engine hands it to the application object
-    EXPECT_EQ(steps, "save all(P);P:pauseMusic;P:pauseEffects;P:saveSettings;P:stopPlayTimer;"
-                     "P:setupNotifications;");
+    // The settings file's own log lines name temporary paths; keep the steps alone.
+    std::string kept;
+    for (size_t a = 0, b; (b = steps.find(';', a)) != std::string::npos; a = b + 1) {
+        std::string line = steps.substr(a, b - a);
+        if (line.rfind("encodeXmlFile", 0) != 0 && line.rfind("Saving file", 0) != 0) kept += line + ";";
+    }
+    EXPECT_EQ(kept, "save all(P);P:pauseMusic;P:pauseEffects;P:saveSettings;P:stopPlayTimer;"
+                    "P:setupNotifications;");
+    EXPECT_TRUE(eng::FileUtils::instance().isFileExist(cfg));
     EXPECT_TRUE(d.isPaused());
 
     steps.clear();

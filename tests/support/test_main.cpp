@@ -12,5 +12,7 @@ int main(int argc, char** argv) {
     const char* dir = mkdtemp(tmpl);
     if (dir) eng::FileUtils::instance().setWritablePath(std::string(dir) + "/files/");
     if (!std::getenv("BH_TEST_LOG")) eng::setLogSink([](const std::string&) {});
-    return RUN_ALL_TESTS();
+    int rc = RUN_ALL_TESTS();
+    if (dir) std::system(("rm -rf '" + std::string(dir) + "'").c_str());
+    return rc;
 }
