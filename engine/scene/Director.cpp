@@ -26,7 +26,11 @@ Director& Director::instance() {
 bool Director::exists() { return g_alive; }
 
 void Director::reset() {
-    if (!slot()) return;
+    if (!slot()) {
+        // No director yet, but objects may wait in the pool all the same.
+        ReleasePool::instance().drain();
+        return;
+    }
     Director& d = *slot();
     d.purgeScene();
     d.next_.reset();

@@ -35,13 +35,17 @@ public:
         noteSet("B", ts);
         if (!ts.empty()) lastLocation = ts[0]->getLocation();
         if (onBegan) onBegan();
+        ++sets; // state touched after the call-back
     }
+    int sets = 0;
     void touchesMoved(const TouchSet& ts) override { noteSet("M", ts); }
     void touchesEnded(const TouchSet& ts) override { noteSet("E", ts); }
     void keyBackClicked() override {
         *log_ += name_ + ":back;";
         if (onBack) onBack();
+        ++backs; // state touched after the call-back, as a menu does after activating
     }
+    int backs = 0;
 
 private:
     void note(const char* what, Touch* t) { *log_ += name_ + ":" + what + std::to_string(t->getId()) + ";"; }
@@ -147,6 +151,7 @@ TEST_F(TouchTest, HandlersAddedOrRemovedDuringDispatch) {
     // A set handler that removes its own layer from the scene mid-dispatch.
     log.clear();
     set->onBegan = [&] { set->removeFromParent(); };
+    dir().step(0); // now the scene is its only owner
     touch(TouchPhase::Began, {2});
     touch(TouchPhase::Began, {3});
     EXPECT_EQ(log, "added:b2;first:b2;set:B2;added:b3;first:b3;");
@@ -210,6 +215,20 @@ TEST_F(TouchTest, BackKeyReachesEveryEnabledLayerInOrder) {
     log.clear();
     dir().handleBackKey();
     EXPECT_EQ(log, "");
+}
+
+TEST_F(TouchTest, BackHandlerClosingItsOwnLayer) {
+    // A dialog that leaves the scene from its own handler (nothing else holds it).
+    auto* dialog = layer("dialog", true, 0);
+    auto* screen = layer("screen", true, 0);
+    dialog->setKeypadEnabled(true);
+    screen->setKeypadEnabled(true);
+    dialog->onBack = [&] { dialog->removeFromParent(); };
+    dir().step(0); // the pool lets go: the scene is the dialog's only owner
+    dir().handleBackKey();
+    dir().handleBackKey();
+    EXPECT_EQ(log, "dialog:back;screen:back;screen:back;");
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
 }
 
 TEST_F(TouchTest, ViewBackCallbackIsKeptButNeverCalled) {
