@@ -184,6 +184,10 @@ void Node::cleanup() {
 void Node::visit(Renderer& r, const Affine& parentWorld) {
     if (!visible_) return;
     Affine world = parentWorld.concat(nodeToParentTransform());
+    if (children_.empty()) {
+        draw(r, world);
+        return;
+    }
     sortAllChildren();
     size_t i = 0;
     for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(r, world);

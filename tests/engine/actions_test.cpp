@@ -383,6 +383,20 @@ TEST_F(ActionsTest, LoopingByReentry) {
     EXPECT_NE(log.find("remove;"), std::string::npos);
 }
 
+TEST_F(ActionsTest, RepeatForeverCatchesUp) {
+    // One long frame runs as many rounds as fit in it, each call-back once per round.
+    VisNode* n = node(Vec2(0, 0));
+    n->runAction(RepeatForever::create(
+        Sequence::create({MoveBy::create(0.25f, Vec2(1, 0)), call("r")})));
+    dir().step(0.125f);
+    dir().step(1);
+    EXPECT_EQ(log, "r;r;r;r;");
+    EXPECT_FLOAT_EQ(n->getPositionX(), 4);
+    dir().step(0.125f);
+    EXPECT_EQ(log, "r;r;r;r;");
+    EXPECT_FLOAT_EQ(n->getPositionX(), 4.5f);
+}
+
 TEST_F(ActionsTest, StoppedActionCanRunAgain) {
     VisNode* n = node();
     RefPtr<Action> seq = Sequence::create({DelayTime::create(0.25f), call("x")});
