@@ -198,7 +198,8 @@ void Node::visit(Renderer& r, const Affine& parentWorld) {
 void Node::visit(Renderer& r) { visit(r, parent_ ? parent_->nodeToWorldTransform() : Affine::identity()); }
 
 Action* Node::runAction(Action* action) {
-    if (action) actions().addAction(action, this, !running_);
+    // A node paused on purpose (pauseSchedulerAndActions) keeps new actions paused too.
+    if (action) actions().addAction(action, this, !running_ || sched().isTargetPaused(this));
     return action;
 }
 void Node::stopAllActions() { actions().removeAllActionsFromTarget(this); }

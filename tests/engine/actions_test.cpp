@@ -429,6 +429,17 @@ TEST_F(ActionsTest, ActionsWaitForTheirNodeToEnter) {
     EXPECT_EQ(n->getPositionX(), 50);
 }
 
+TEST_F(ActionsTest, PausedNodeKeepsNewActionsPaused) {
+    VisNode* n = node(Vec2(0, 0));
+    n->pauseSchedulerAndActions();
+    n->runAction(MoveBy::create(1, Vec2(100, 0)));
+    steps(4, 0.25f);
+    EXPECT_EQ(n->getPositionX(), 0);
+    n->resumeSchedulerAndActions();
+    steps(3, 0.25f);
+    EXPECT_EQ(n->getPositionX(), 50);
+}
+
 TEST_F(ActionsTest, ChildrenFollowTheSequenceClock) {
     // Alone, the custom action steps itself at double speed; inside a sequence it is driven by
     // update(t) and follows the sequence's clock.

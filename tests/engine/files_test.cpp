@@ -93,6 +93,16 @@ TEST_F(FilesTest, MissingFilesAndTheNotice) {
     }
 }
 
+TEST_F(FilesTest, OversizedFilesAreRefused) {
+    write(a + "/big.bin", std::string(100000, 'x'));
+    size_t saved = fu.getMaxFileSize();
+    fu.setMaxFileSize(100000);
+    EXPECT_EQ(fu.getFileData("big.bin")->size(), 100000u);
+    fu.setMaxFileSize(99999);
+    EXPECT_FALSE(fu.getFileData("big.bin"));
+    fu.setMaxFileSize(saved);
+}
+
 TEST_F(FilesTest, WritablePathEndsInFiles) {
     fu.setWritablePath(root + "/data");
     std::string w = fu.getWritablePath();
