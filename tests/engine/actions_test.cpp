@@ -383,6 +383,23 @@ TEST_F(ActionsTest, LoopingByReentry) {
     EXPECT_NE(log.find("remove;"), std::string::npos);
 }
 
+TEST_F(ActionsTest, SequenceRerunFromItsOwnCallback) {
+    // The call-back runs the very sequence it belongs to again: a fresh round, no stale steps.
+    VisNode* n = node();
+    RefPtr<Action> seq;
+    seq = Sequence::create({DelayTime::create(0.25f), CallFunc::create([&] {
+                                log += "p" + std::to_string(dir().getTotalFrames()) + ";";
+                                n->runAction(seq.get());
+                            }),
+                            call("tail")});
+    n->runAction(seq.get());
+    steps(7, 0.125f);
+    EXPECT_EQ(log, "p3;p5;p7;");
+    EXPECT_EQ(n->numberOfRunningActions(), 1u);
+    n->stopAllActions();
+    seq.reset(); // the call-back holds a reference to its own sequence through seq
+}
+
 TEST_F(ActionsTest, RepeatForeverCatchesUp) {
     // One long frame runs as many rounds as fit in it, each call-back once per round.
     VisNode* n = node(Vec2(0, 0));

@@ -137,6 +137,25 @@ TEST_F(DirectorTest, EndReleasesTheSceneAndStopsFrames) {
     EXPECT_EQ(dir().getTotalFrames(), frames);
 }
 
+TEST_F(DirectorTest, BackgroundAndForegroundReachTheApplication) {
+    struct App : Application {
+        std::string* log;
+        bool applicationDidFinishLaunching() override { return true; }
+        void applicationDidEnterBackground() override { *log += "bg;"; }
+        void applicationWillEnterForeground() override { *log += "fg;"; }
+    };
+    {
+        App app;
+        app.log = &log;
+        EXPECT_EQ(Application::getInstance(), &app);
+        dir().handleEnterBackground();
+        dir().handleEnterForeground();
+    }
+    EXPECT_EQ(Application::getInstance(), nullptr);
+    dir().handleEnterBackground(); // no application: nothing to call
+    EXPECT_EQ(log, "bg;fg;");
+}
+
 TEST_F(DirectorTest, MainLoopRunsThirtyFramesASecond) {
     NullBackend backend(Size(1136, 640));
     Scene* s = Scene::create();

@@ -221,6 +221,37 @@ TEST_F(NodeTest, ColourAndOpacityOnPlainNodes) {
     EXPECT_NE(dynamic_cast<RGBAProtocol*>(static_cast<Node*>(LayerColor::create(Color4B(0, 0, 0, 9)))), nullptr);
 }
 
+TEST_F(NodeTest, MultiplexShowsOnePageAtATime) {
+    Scene* scene = startScene();
+    bool page0Gone = false, page1Gone = false;
+    auto* page0 = LogNode::make(&log, "p0", true);
+    auto* page1 = LogNode::make(&log, "p1", true);
+    page0->watchDestruction(&page0Gone);
+    page1->watchDestruction(&page1Gone);
+    LayerMultiplex* mux = LayerMultiplex::createWithLayer(page0);
+    mux->addLayer(page1);
+    mux->addLayer(nullptr);
+    scene->addChild(mux);
+    EXPECT_EQ(log, "+p0;");
+    EXPECT_EQ(mux->getPageCount(), 2u);
+    EXPECT_EQ(mux->getPage(5), nullptr);
+
+    mux->switchTo(1);
+    mux->switchTo(7); // no such page: nothing changes
+    EXPECT_EQ(log, "+p0;-p0;+p1;");
+    EXPECT_EQ(mux->getCurrentPage(), 1u);
+    EXPECT_EQ(page0->getParent(), nullptr);
+    steps(1, 0.125f);
+    EXPECT_FALSE(page0Gone); // kept by the multiplexer
+
+    mux->switchToAndReleaseMe(0);
+    steps(1, 0.125f);
+    EXPECT_TRUE(page1Gone);
+    EXPECT_EQ(log, "+p0;-p0;+p1;-p1;+p0;");
+    EXPECT_NE(mux->getPage(1), nullptr); // an empty stand-in keeps the numbering
+    EXPECT_EQ(mux->getChildrenCount(), 1u);
+}
+
 TEST_F(NodeTest, DestroyedNodeLeavesNoTimersOrActions) {
     bool gone = false;
     {
