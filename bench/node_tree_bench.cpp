@@ -164,7 +164,8 @@ BENCHMARK(BM_Reference)->Arg(5000);
 BENCHMARK(BM_Engine)->Arg(5000);
 BENCHMARK(BM_Reference)->Arg(20000);
 BENCHMARK(BM_Engine)->Arg(20000);
-BENCHMARK(BM_EngineDrawOnly)->Arg(20000);
-BENCHMARK(BM_EngineActionsOnly)->Arg(20000);
+// Where the engine's frame goes: drawing alone, actions alone (small and large trees).
+BENCHMARK(BM_EngineDrawOnly)->Arg(1000)->Arg(20000);
+BENCHMARK(BM_EngineActionsOnly)->Arg(1000)->Arg(20000);
 
 BENCHMARK_MAIN();
