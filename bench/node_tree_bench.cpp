@@ -21,7 +21,9 @@ const float kDt = 1.0f / 32;
 // Depth: scene, 16 groups, 8 subgroups each, then the leaves spread over the subgroups.
 const int kGroups = 16, kSubgroups = 8;
 
-int leafCount(int nodes) { return nodes - 1 - kGroups - kGroups * kSubgroups; }
+int leafCount(int nodes) {
+    return nodes - 1 - kGroups - kGroups * kSubgroups;
+}
 
 std::map<int, double>& referenceNs() {
     static std::map<int, double> m;
@@ -68,7 +70,8 @@ std::vector<Plain> plainTree(int nodes) {
             sub.pos = Vec2(float(s * 7), float(s * 5));
             int si = int(v.size());
             v.push_back(sub);
-            int here = leaves / (kGroups * kSubgroups) + ((g * kSubgroups + s) < leaves % (kGroups * kSubgroups));
+            int here =
+                leaves / (kGroups * kSubgroups) + ((g * kSubgroups + s) < leaves % (kGroups * kSubgroups));
             for (int l = 0; l < here; ++l) {
                 Plain leaf;
                 leaf.parent = si;
@@ -127,7 +130,8 @@ void engineFrame(benchmark::State& state, int part) {
             sub->setPosition(float(s * 7), float(s * 5));
             group->addChild(sub);
             ++count;
-            int here = leaves / (kGroups * kSubgroups) + ((g * kSubgroups + s) < leaves % (kGroups * kSubgroups));
+            int here =
+                leaves / (kGroups * kSubgroups) + ((g * kSubgroups + s) < leaves % (kGroups * kSubgroups));
             for (int l = 0; l < here; ++l) {
                 Node* leaf = Node::create();
                 leaf->setContentSize(Size(8, 8));
@@ -142,19 +146,27 @@ void engineFrame(benchmark::State& state, int part) {
     d.runWithScene(scene);
     d.step(kDt);
     auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state) d.step(kDt);
+    for (auto _ : state)
+        d.step(kDt);
     double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
     double perNode = ns / double(state.iterations()) / double(count);
     state.counters["nodes"] = double(count);
     state.counters["ns_per_node"] = perNode;
     auto ref = referenceNs().find(nodes);
-    if (part == 0 && ref != referenceNs().end() && ref->second > 0) state.counters["vs_ref"] = perNode / ref->second;
+    if (part == 0 && ref != referenceNs().end() && ref->second > 0)
+        state.counters["vs_ref"] = perNode / ref->second;
     Director::reset();
 }
 
-void BM_Engine(benchmark::State& state) { engineFrame(state, 0); }
-void BM_EngineDrawOnly(benchmark::State& state) { engineFrame(state, 1); }
-void BM_EngineActionsOnly(benchmark::State& state) { engineFrame(state, 2); }
+void BM_Engine(benchmark::State& state) {
+    engineFrame(state, 0);
+}
+void BM_EngineDrawOnly(benchmark::State& state) {
+    engineFrame(state, 1);
+}
+void BM_EngineActionsOnly(benchmark::State& state) {
+    engineFrame(state, 2);
+}
 
 } // namespace
 

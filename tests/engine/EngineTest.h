@@ -21,7 +21,8 @@ protected:
         return s;
     }
     void steps(int n, float dt) {
-        for (int i = 0; i < n; ++i) dir().step(dt);
+        for (int i = 0; i < n; ++i)
+            dir().step(dt);
     }
 };
 

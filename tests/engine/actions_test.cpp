@@ -143,10 +143,16 @@ TEST_F(ActionsTest, EachKindMidwayAndAtTheEnd) {
         {"DelayTime", [] { return DelayTime::create(1); },
          "pos=10.00,20.00 scale=1.00,1.00 rot=0.00 op=100 col=100,100,100",
          "pos=10.00,20.00 scale=1.00,1.00 rot=0.00 op=100 col=100,100,100"},
-        {"Spawn", [] { return Spawn::create({MoveTo::create(1, Vec2(110, 20)), FadeTo::create(0.5f, 0)}); },
+        {"Spawn",
+         [] {
+             return Spawn::create({MoveTo::create(1, Vec2(110, 20)), FadeTo::create(0.5f, 0)});
+         },
          "pos=60.00,20.00 scale=1.00,1.00 rot=0.00 op=0 col=100,100,100",
          "pos=110.00,20.00 scale=1.00,1.00 rot=0.00 op=0 col=100,100,100"},
-        {"Sequence", [] { return Sequence::create({MoveBy::create(0.5f, Vec2(100, 0)), ScaleTo::create(0.5f, 2)}); },
+        {"Sequence",
+         [] {
+             return Sequence::create({MoveBy::create(0.5f, Vec2(100, 0)), ScaleTo::create(0.5f, 2)});
+         },
          "pos=110.00,20.00 scale=1.00,1.00 rot=0.00 op=100 col=100,100,100",
          "pos=110.00,20.00 scale=2.00,2.00 rot=0.00 op=100 col=100,100,100"},
         {"Repeat", [] { return Repeat::create(MoveBy::create(0.25f, Vec2(10, 0)), 4); },
@@ -273,9 +279,10 @@ TEST_F(ActionsTest, NestedSequencesFireEachChildOnce) {
     FiniteTimeAction* chain = call("a");
     const char* names[] = {"b", "c", "d", "e"};
     for (const char* name : names)
-        chain = Sequence::createWithTwoActions(Sequence::createWithTwoActions(chain, DelayTime::create(0.25f)),
-                                               call(name));
-    n->runAction(Sequence::create({chain, Repeat::create(Sequence::create({call("r"), DelayTime::create(0.125f)}), 3)}));
+        chain = Sequence::createWithTwoActions(
+            Sequence::createWithTwoActions(chain, DelayTime::create(0.25f)), call(name));
+    n->runAction(Sequence::create(
+        {chain, Repeat::create(Sequence::create({call("r"), DelayTime::create(0.125f)}), 3)}));
     dir().step(0.125f);
     EXPECT_EQ(log, "a;");
     dir().step(0.375f);
@@ -320,8 +327,14 @@ TEST_F(ActionsTest, CallbackStoppingItsOwnCompositeEndsIt) {
         const char* name;
         std::function<Action*(CallFunc*, CallFunc*)> make;
     } cases[] = {
-        {"Sequence", [](CallFunc* stop, CallFunc* after) { return Sequence::create({stop, after}); }},
-        {"Spawn", [](CallFunc* stop, CallFunc* after) { return Spawn::create({stop, after}); }},
+        {"Sequence",
+         [](CallFunc* stop, CallFunc* after) {
+             return Sequence::create({stop, after});
+         }},
+        {"Spawn",
+         [](CallFunc* stop, CallFunc* after) {
+             return Spawn::create({stop, after});
+         }},
         {"Repeat", [](CallFunc* stop, CallFunc*) { return Repeat::create(stop, 3); }},
         {"RepeatForever",
          [](CallFunc* stop, CallFunc* after) {
@@ -403,8 +416,7 @@ TEST_F(ActionsTest, SequenceRerunFromItsOwnCallback) {
 TEST_F(ActionsTest, RepeatForeverCatchesUp) {
     // One long frame runs as many rounds as fit in it, each call-back once per round.
     VisNode* n = node(Vec2(0, 0));
-    n->runAction(RepeatForever::create(
-        Sequence::create({MoveBy::create(0.25f, Vec2(1, 0)), call("r")})));
+    n->runAction(RepeatForever::create(Sequence::create({MoveBy::create(0.25f, Vec2(1, 0)), call("r")})));
     dir().step(0.125f);
     dir().step(1);
     EXPECT_EQ(log, "r;r;r;r;");

@@ -55,7 +55,8 @@ TEST_F(DirectorTest, ViewPixelsToDesignPointsAndBack) {
     dir().setFrameSize(Size(2048, 1536));
     struct Case {
         Vec2 view, gl;
-    } cases[] = {{{0, 0}, {0, 768}}, {{2048, 1536}, {1024, 0}}, {{1024, 384}, {512, 576}}, {{2, 1534}, {1, 1}}};
+    } cases[] = {
+        {{0, 0}, {0, 768}}, {{2048, 1536}, {1024, 0}}, {{1024, 384}, {512, 576}}, {{2, 1534}, {1, 1}}};
     for (const Case& c : cases) {
         Vec2 gl = dir().convertToGL(c.view);
         EXPECT_FLOAT_EQ(gl.x, c.gl.x);
@@ -169,7 +170,7 @@ TEST_F(DirectorTest, MainLoopRunsThirtyFramesASecond) {
     EXPECT_EQ(c->ticks, 60);
     EXPECT_NEAR(c->time, 2.0f, 1e-3f);
     EXPECT_NEAR(backend.now(), 2.0, 1e-6);
-    EXPECT_EQ(backend.renderer().drawCalls(), 60u); // the colour layer, once a frame
+    EXPECT_EQ(backend.renderer().drawCalls(), 60u);        // the colour layer, once a frame
     EXPECT_NEAR(dir().getWinSize().width, 1363.2f, 1e-2f); // the backend's frame applies
 
     // A frame limit, then end() from a call-back stops the loop.

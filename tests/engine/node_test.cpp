@@ -218,7 +218,8 @@ TEST_F(NodeTest, ColourAndOpacityOnPlainNodes) {
     EXPECT_EQ(n->getColor(), Color3B(1, 2, 3));
     EXPECT_EQ(n->getOpacity(), 4);
     EXPECT_EQ(dynamic_cast<RGBAProtocol*>(Node::create()), nullptr);
-    EXPECT_NE(dynamic_cast<RGBAProtocol*>(static_cast<Node*>(LayerColor::create(Color4B(0, 0, 0, 9)))), nullptr);
+    EXPECT_NE(dynamic_cast<RGBAProtocol*>(static_cast<Node*>(LayerColor::create(Color4B(0, 0, 0, 9)))),
+              nullptr);
 }
 
 TEST_F(NodeTest, MultiplexShowsOnePageAtATime) {

@@ -16,8 +16,14 @@ public:
     int fires = 0;
     float lastDt = 0;
     void mark(char c) { *log += std::to_string(*frame) + c + ";"; }
-    void tick(float dt) { ++fires; lastDt = dt; if (log) mark('t'); }
-    void other(float) { if (log) mark('o'); }
+    void tick(float dt) {
+        ++fires;
+        lastDt = dt;
+        if (log) mark('t');
+    }
+    void other(float) {
+        if (log) mark('o');
+    }
     void loadAssets(float) {
         mark('L');
         if (++fires == 3) {
@@ -54,10 +60,12 @@ TEST_F(SchedulerTest, IntervalsAtThirtyFramesASecond) {
         int frames, fires;
         float dt;
     } cases[] = {
-        {1.0f / 60, 1, 1, kFrame}, {1.0f / 60, 90, 90, kFrame},  {1.0f / 30, 1, 1, kFrame},
-        {1.0f / 30, 90, 90, kFrame}, {0.2f, 5, 0, 0},             {0.2f, 6, 1, 0.2f},
-        {0.2f, 90, 15, 0.2f},        {2.0f, 59, 0, 0},            {2.0f, 60, 1, 2.0f},
-        {2.0f, 119, 1, 2.0f},        {2.0f, 120, 2, 2.0f},        {0.0f, 7, 7, kFrame},
+        {1.0f / 60, 1, 1, kFrame}, {1.0f / 60, 90, 90, kFrame},
+        {1.0f / 30, 1, 1, kFrame}, {1.0f / 30, 90, 90, kFrame},
+        {0.2f, 5, 0, 0},           {0.2f, 6, 1, 0.2f},
+        {0.2f, 90, 15, 0.2f},      {2.0f, 59, 0, 0},
+        {2.0f, 60, 1, 2.0f},       {2.0f, 119, 1, 2.0f},
+        {2.0f, 120, 2, 2.0f},      {0.0f, 7, 7, kFrame},
     };
     for (const Case& c : cases) {
         char name[64];
@@ -137,18 +145,32 @@ TEST_F(SchedulerTest, UpdatesOfPlainObjectsByPriority) {
     std::string order;
     float seen = 0;
     Ref late, a, b, c, d, victim;
-    sch.scheduleUpdate(&a, [&](float) { order += "a0;"; }, 0);
-    sch.scheduleUpdate(&b, [&](float dt) { order += "b5;"; seen = dt; }, 5);
-    sch.scheduleUpdate(&c, [&](float) {
-        order += "c-1;";
-        // Added now: first runs on the next frame. Removed now: does not run this frame.
-        sch.scheduleUpdate(&late, [&](float) { order += "late;"; }, -10);
-        sch.unscheduleUpdate(&victim);
-    }, -1);
-    sch.scheduleUpdate(&d, [&](float) { order += "d0;"; }, 0);
-    sch.scheduleUpdate(&victim, [&](float) { order += "victim;"; }, 9);
+    sch.scheduleUpdate(
+        &a, [&](float) { order += "a0;"; }, 0);
+    sch.scheduleUpdate(
+        &b,
+        [&](float dt) {
+            order += "b5;";
+            seen = dt;
+        },
+        5);
+    sch.scheduleUpdate(
+        &c,
+        [&](float) {
+            order += "c-1;";
+            // Added now: first runs on the next frame. Removed now: does not run this frame.
+            sch.scheduleUpdate(
+                &late, [&](float) { order += "late;"; }, -10);
+            sch.unscheduleUpdate(&victim);
+        },
+        -1);
+    sch.scheduleUpdate(
+        &d, [&](float) { order += "d0;"; }, 0);
+    sch.scheduleUpdate(
+        &victim, [&](float) { order += "victim;"; }, 9);
     // Timers run after updates within a frame.
-    sch.schedule(&a, "timer", [&](float) { order += "timer;"; }, 0);
+    sch.schedule(
+        &a, "timer", [&](float) { order += "timer;"; }, 0);
 
     sch.update(0.5f);
     EXPECT_EQ(order, "c-1;a0;d0;b5;timer;");
@@ -171,8 +193,10 @@ TEST_F(SchedulerTest, RescheduleAndStringKeys) {
     Scheduler& sch = dir().getScheduler();
     Ref r;
     int calls = 0;
-    sch.schedule(&r, "k", [&](float) { ++calls; }, 0.5f);
-    sch.schedule(&r, "k", [&](float) { calls += 10; }, 0.25f); // same key: replaced, not doubled
+    sch.schedule(
+        &r, "k", [&](float) { ++calls; }, 0.5f);
+    sch.schedule(
+        &r, "k", [&](float) { calls += 10; }, 0.25f); // same key: replaced, not doubled
     EXPECT_EQ(sch.timerCount(), 1u);
     sch.update(0.25f);
     EXPECT_EQ(calls, 10);

@@ -51,7 +51,8 @@ private:
     void note(const char* what, Touch* t) { *log_ += name_ + ":" + what + std::to_string(t->getId()) + ";"; }
     void noteSet(const char* what, const TouchSet& ts) {
         *log_ += name_ + ":" + what;
-        for (Touch* t : ts) *log_ += std::to_string(t->getId());
+        for (Touch* t : ts)
+            *log_ += std::to_string(t->getId());
         *log_ += ";";
     }
     std::string* log_ = nullptr;
@@ -75,7 +76,8 @@ protected:
     }
     void touch(TouchPhase phase, std::vector<int> ids) {
         std::vector<std::pair<int, Vec2>> pts;
-        for (int id : ids) pts.push_back({id, Vec2(float(id * 10), 0)});
+        for (int id : ids)
+            pts.push_back({id, Vec2(float(id * 10), 0)});
         dir().handleTouches(phase, pts);
     }
 };
