@@ -102,6 +102,44 @@ TEST_F(DirectorTest, SceneSwitchesAtTheNextFrame) {
     EXPECT_TRUE(secondGone);
 }
 
+// A scene whose destructor drains the release pool, as the game's screens do.
+class DrainingScene : public Scene {
+public:
+    std::string* log = nullptr;
+    ~DrainingScene() override {
+        // Something autoreleased on the way out must be freed by this inner drain.
+        auto* leftover = LogNode::make(log, "leftover", false);
+        bool* flag = new bool(false);
+        leftover->watchDestruction(flag);
+        ReleasePool::instance().drain();
+        *log += *flag ? "drained;" : "kept;";
+        delete flag;
+    }
+};
+
+TEST_F(DirectorTest, SceneDestructorMayDrainThePool) {
+    for (bool viaPool : {false, true}) {
+        SCOPED_TRACE(viaPool ? "released by the pool" : "released by the switch");
+        log.clear();
+        Director::reset();
+        auto* s = createNode<DrainingScene>();
+        s->log = &log;
+        s->addChild(LogNode::make(&log, "kid", true));
+        if (viaPool) {
+            // Overridden before it ever ran: the end-of-frame drain frees it.
+            dir().runWithScene(s);
+            dir().runWithScene(Scene::create());
+            dir().step(0.125f);
+        } else {
+            dir().runWithScene(s);
+            dir().step(0.125f);
+            dir().replaceScene(Scene::create());
+            dir().step(0.125f);
+        }
+        EXPECT_NE(log.find("drained;"), std::string::npos) << log;
+    }
+}
+
 TEST_F(DirectorTest, PauseStopsTimersAndActions) {
     Scene* s = startScene();
     auto* c = createNode<Counter>();
