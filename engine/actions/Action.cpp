@@ -27,19 +27,24 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     action->retain();
     target->retain();
+    // Running an action that is running already restarts it (one entry per action).
+    removeAction(action);
     TargetRec& rec = targets_[target];
     rec.entries.push_back(entries_.insert(entries_.end(), Entry{target, action, paused, false}));
     action->startWithTarget(target);
 }
 
-void ActionManager::kill(EntryIt it) {
+void ActionManager::kill(EntryIt it, bool finished) {
     if (it->dead) return;
     it->dead = true;
-    if (!it->action->isDone()) it->action->markAborted();
+    // Even an action already at its end may be mid-way through its last step (a call-back of
+    // it stopping it): it must not go on with the rest of that step.
+    if (!finished) it->action->markAborted();
     auto rec = targets_.find(it->target);
     if (rec != targets_.end()) {
         auto& v = rec->second.entries;
-        v.erase(std::find(v.begin(), v.end(), it));
+        auto pos = std::find(v.begin(), v.end(), it);
+        if (pos != v.end()) v.erase(pos);
         if (v.empty()) targets_.erase(rec);
     }
     if (depth_ > 0) {
@@ -119,18 +124,25 @@ void ActionManager::resumeTarget(Node* target) {
 void ActionManager::update(float dt) {
     if (entries_.empty()) return;
     ++depth_;
-    // Actions started during the frame are appended after `last` and first step next frame.
-    auto last = std::prev(entries_.end());
-    for (auto it = entries_.begin();; ++it) {
-        if (!it->dead && !it->paused) {
-            Action* a = it->action;
-            a->step(dt); // may stop this or any action, or remove the node: all stay retained
-            if (!it->dead && a->isDone()) {
-                a->stop();
-                kill(it);
+    // Two rounds: the actions that were running when the frame began, then those that the
+    // first round started (a call-back looping by running a new action), so that a loop shows
+    // its first state on the frame the previous round ended. Actions started by the second
+    // round first step on the next frame.
+    auto from = entries_.begin();
+    for (int round = 0; round < 2 && from != entries_.end(); ++round) {
+        auto last = std::prev(entries_.end());
+        for (auto it = from;; ++it) {
+            if (!it->dead && !it->paused) {
+                Action* a = it->action;
+                a->step(dt); // may stop this or any action, or remove the node: all stay retained
+                if (!it->dead && a->isDone()) {
+                    a->stop();
+                    kill(it, true);
+                }
             }
+            if (it == last) break;
         }
-        if (it == last) break;
+        from = std::next(last);
     }
     --depth_;
     if (depth_ == 0) flush();

@@ -13,8 +13,15 @@ class Action : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
 
-    virtual void startWithTarget(Node* target) { target_ = original_ = target; }
-    // Ends the action; the action manager calls it once when the action is done or stopped.
+    // Starts a fresh run: a stopped action may be run again.
+    virtual void startWithTarget(Node* target) {
+        target_ = original_ = target;
+        aborted_ = false;
+        ++run_;
+        parentRun_ = parent_ ? parent_->run_ : 0;
+    }
+    // Ends the action; the action manager calls it once when the action finishes. An action
+    // stopped early is dropped without it, so nothing it has pending runs.
     virtual void stop() { target_ = nullptr; }
     virtual bool isDone() const { return true; }
     // Advances by dt seconds of the action's own clock.
@@ -23,10 +30,20 @@ public:
     virtual void update(float t) { (void)t; }
 
     // True once the action manager dropped this action (or an action containing it) before
-    // it finished: composites then stop firing their remaining children.
-    bool isAborted() const { return aborted_ || (parent_ && parent_->isAborted()); }
-    void markAborted() { aborted_ = true; }
+    // it finished, or an enclosing action was restarted: composites then stop firing their
+    // remaining children.
+    bool isAborted() const {
+        return aborted_ || (parent_ && (parent_->run_ != parentRun_ || parent_->isAborted()));
+    }
+    void markAborted() {
+        aborted_ = true;
+        ++run_;
+    }
     void setParentAction(Action* p) { parent_ = p; }
+    // Changes on every start and abort. A composite keeps it across a child's call-back and
+    // stops walking its children when it changed (the call-back stopped or restarted it).
+    unsigned getRunId() const { return run_; }
+    bool isRun(unsigned id) const { return run_ == id && !isAborted(); }
 
     Node* getTarget() const { return target_; }
     Node* getOriginalTarget() const { return original_; }
@@ -39,6 +56,7 @@ protected:
     Action* parent_ = nullptr;
     int tag_ = kInvalidTag;
     bool aborted_ = false;
+    unsigned run_ = 0, parentRun_ = 0;
 };
 
 class FiniteTimeAction : public Action {
@@ -66,7 +84,8 @@ protected:
 
 // An action that lasts a duration; step() turns elapsed time into update(t). The first step
 // after a start shows t = 0 and consumes no time: an action started during a frame does not
-// get that frame's dt, which it was not there for.
+// get that frame's dt, which it was not there for. An action started by another action's
+// call-back is stepped (at t = 0) on that same frame, after the others.
 class ActionInterval : public FiniteTimeAction {
 public:
     void startWithTarget(Node* target) override;
@@ -107,7 +126,8 @@ private:
         bool paused = false;
         std::vector<EntryIt> entries;
     };
-    void kill(EntryIt it);
+    // finished: the action ran to its end; otherwise it is dropped early and marked aborted.
+    void kill(EntryIt it, bool finished = false);
     void flush();
 
     std::list<Entry> entries_;

@@ -66,6 +66,7 @@ void Sequence::stop() {
 }
 
 void Sequence::update(float t) {
+    unsigned run = getRunId();
     while (current_ < actions_.size()) {
         FiniteTimeAction* a = actions_[current_];
         if (!currentStarted_) {
@@ -76,7 +77,7 @@ void Sequence::update(float t) {
         float end = ends_[current_];
         if (t >= end) {
             a->update(1);
-            if (isAborted()) return;
+            if (!isRun(run)) return;
             a->stop();
             ++current_;
             currentStarted_ = false;
@@ -120,12 +121,13 @@ void Spawn::stop() {
 }
 
 void Spawn::update(float t) {
+    unsigned run = getRunId();
     for (size_t i = 0; i < actions_.size(); ++i) {
         if (finished_[i]) continue;
         float d = actions_[i]->getDuration();
         float local = d > 0 ? std::min(1.0f, t * duration_ / d) : 1.0f;
         actions_[i]->update(local);
-        if (isAborted()) return;
+        if (!isRun(run)) return;
         if (local >= 1) {
             finished_[i] = true;
             actions_[i]->stop();
@@ -163,6 +165,7 @@ void Repeat::stop() {
 }
 
 void Repeat::update(float t) {
+    unsigned run = getRunId();
     float T = t * float(times_);
     while (done_ < times_ && (T >= float(done_ + 1) || t >= 1)) {
         if (!innerRunning_) {
@@ -170,7 +173,7 @@ void Repeat::update(float t) {
             innerRunning_ = true;
         }
         inner_->update(1);
-        if (isAborted()) return;
+        if (!isRun(run)) return;
         inner_->stop();
         innerRunning_ = false;
         ++done_;
@@ -210,15 +213,16 @@ void RepeatForever::stop() {
 }
 
 void RepeatForever::step(float dt) {
+    unsigned run = getRunId();
     inner_->step(dt);
     // Carry the overshoot into the next round; bounded so a zero-length inner action cannot
-    // spin.
-    for (int guard = 0; guard < 1000 && inner_->isDone() && !isAborted(); ++guard) {
+    // spin. A call-back that stops or restarts us ends the walk.
+    for (int guard = 0; guard < 1000 && isRun(run) && inner_->isDone(); ++guard) {
         float over = inner_->getElapsed() - inner_->getDuration();
         inner_->stop();
         inner_->startWithTarget(target_);
         inner_->step(0);
-        if (over <= 0 || inner_->getDuration() <= 0) break;
+        if (!isRun(run) || over <= 0 || inner_->getDuration() <= 0) break;
         inner_->step(over);
     }
 }
@@ -398,17 +402,26 @@ void FadeTo::update(float t) {
     if (rgba_ && target_) rgba_->setOpacity(lerpByte(from_, to_, t));
 }
 
-// FadeIn runs from transparent and FadeOut from opaque, whatever the opacity at start.
 FadeIn* FadeIn::create(float d) {
     auto* a = new FadeIn(d);
     a->to_ = 255;
     return finish(a);
 }
 
+void FadeIn::startWithTarget(Node* target) {
+    FadeTo::startWithTarget(target);
+    from_ = 0;
+}
+
 FadeOut* FadeOut::create(float d) {
     auto* a = new FadeOut(d);
     a->to_ = 0;
     return finish(a);
+}
+
+void FadeOut::startWithTarget(Node* target) {
+    FadeTo::startWithTarget(target);
+    from_ = 255;
 }
 
 TintTo* TintTo::create(float d, uint8_t r, uint8_t g, uint8_t b) {

@@ -211,9 +211,11 @@ protected:
     uint8_t from_ = 255, to_ = 255;
 };
 
+// FadeIn runs from transparent and FadeOut from opaque, whatever the opacity at start.
 class FadeIn : public FadeTo {
 public:
     static FadeIn* create(float d);
+    void startWithTarget(Node* target) override;
 
 protected:
     using FadeTo::FadeTo;
@@ -222,6 +224,7 @@ protected:
 class FadeOut : public FadeTo {
 public:
     static FadeOut* create(float d);
+    void startWithTarget(Node* target) override;
 
 protected:
     using FadeTo::FadeTo;
@@ -332,7 +335,8 @@ public:
     ~ActionEase() override;
     void startWithTarget(Node* target) override;
     void stop() override;
-    void update(float t) override { inner_->update(ease(t)); }
+    // The curve's end points are exact, whatever float noise the formula has there.
+    void update(float t) override { inner_->update(t >= 1 ? 1.0f : (t <= 0 ? 0.0f : ease(t))); }
     ActionInterval* getInnerAction() const { return inner_; }
     virtual float ease(float t) const { return t; }
 

@@ -116,6 +116,7 @@ public:
         return false;
     }
     void removeAt(size_t i) {
+        if (i >= items_.size()) return;
         T* t = items_[i];
         items_.erase(items_.begin() + i);
         t->release();

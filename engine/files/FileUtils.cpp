@@ -55,9 +55,20 @@ std::optional<std::vector<uint8_t>> FileUtils::getFileData(const std::string& na
     std::vector<uint8_t> data;
     uint8_t buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
+    bool tooBig = false;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        if (data.size() + n > maxFileSize_) {
+            tooBig = true;
+            break;
+        }
+        data.insert(data.end(), buf, buf + n);
+    }
     bool err = std::ferror(f) != 0;
     std::fclose(f);
+    if (tooBig) {
+        log("file too large: %s", name.c_str());
+        return std::nullopt;
+    }
     if (err) return std::nullopt;
     return data;
 }

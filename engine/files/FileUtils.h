@@ -1,5 +1,6 @@
 #pragma once
 // Resource search paths, whole-file reads and the writable directory.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,6 +34,10 @@ public:
     void setPopupNotify(bool on) { popupNotify_ = on; }
     bool isPopupNotify() const { return popupNotify_; }
 
+    // Files above this size are refused (read as missing) rather than loaded whole.
+    void setMaxFileSize(size_t bytes) { maxFileSize_ = bytes; }
+    size_t getMaxFileSize() const { return maxFileSize_; }
+
     // Drops cached look-ups (the director's "purge cached data").
     void purgeCachedEntries() {}
 
@@ -40,6 +45,7 @@ private:
     std::vector<std::string> searchPaths_;
     std::string writable_;
     bool popupNotify_ = true;
+    size_t maxFileSize_ = size_t(256) << 20;
 };
 
 bool makeDirectories(const std::string& dir);

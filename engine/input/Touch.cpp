@@ -4,6 +4,26 @@
 
 namespace eng {
 
+namespace {
+// Keeps the object behind a handler alive through its call: a handler commonly removes its own
+// layer (a dialog closing from its menu), which would otherwise free it mid-call.
+class KeepAlive {
+public:
+    template <class D>
+    explicit KeepAlive(D* d) : ref_(dynamic_cast<Ref*>(d)) {
+        if (ref_) ref_->retain();
+    }
+    ~KeepAlive() {
+        if (ref_) ref_->release();
+    }
+    KeepAlive(const KeepAlive&) = delete;
+    KeepAlive& operator=(const KeepAlive&) = delete;
+
+private:
+    Ref* ref_;
+};
+} // namespace
+
 Vec2 Touch::getLocation() const { return Director::instance().convertToGL(view_); }
 Vec2 Touch::getPreviousLocation() const { return Director::instance().convertToGL(prevView_); }
 
@@ -102,6 +122,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, const TouchSet& touches) {
         for (size_t i = 0; i < n; ++i) {
             if (targeted_[i].dead) continue;
             TargetedTouchDelegate* d = targeted_[i].d;
+            KeepAlive keep(d);
             bool claimedHere = false;
             if (phase == TouchPhase::Began) {
                 if (d->touchBegan(touch)) {
@@ -132,6 +153,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, const TouchSet& touches) {
         for (size_t i = 0; i < m; ++i) {
             if (standard_[i].dead) continue;
             StandardTouchDelegate* d = standard_[i].d;
+            KeepAlive keep(d);
             switch (phase) {
             case TouchPhase::Began: d->touchesBegan(remaining); break;
             case TouchPhase::Moved: d->touchesMoved(remaining); break;
@@ -170,13 +192,19 @@ void KeypadDispatcher::dispatchBack() {
     // when the key came that are still registered when their turn comes.
     std::vector<KeypadDelegate*> snapshot = delegates_;
     for (KeypadDelegate* d : snapshot)
-        if (isRegistered(d)) d->keyBackClicked();
+        if (isRegistered(d)) {
+            KeepAlive keep(d);
+            d->keyBackClicked();
+        }
 }
 
 void KeypadDispatcher::dispatchMenu() {
     std::vector<KeypadDelegate*> snapshot = delegates_;
     for (KeypadDelegate* d : snapshot)
-        if (isRegistered(d)) d->keyMenuClicked();
+        if (isRegistered(d)) {
+            KeepAlive keep(d);
+            d->keyMenuClicked();
+        }
 }
 
 } // namespace eng

@@ -27,7 +27,7 @@ bool Director::exists() { return g_alive; }
 
 void Director::reset() {
     if (!slot()) {
-        // Objects autoreleased before any director existed still go.
+        // No director yet, but objects may wait in the pool all the same.
         ReleasePool::instance().drain();
         return;
     }
@@ -156,7 +156,13 @@ void Director::handleTouches(TouchPhase phase, const std::vector<std::pair<int, 
         auto it = touches_.find(id);
         Touch* t = nullptr;
         if (phase == TouchPhase::Began) {
-            if (it != touches_.end()) { it->second->release(); touches_.erase(it); }
+            if (it != touches_.end()) {
+                // The platform lost this touch's end: cancel it, so no handler keeps a claim on it.
+                Touch* stale = it->second;
+                touches_.erase(it);
+                touch_.dispatch(TouchPhase::Cancelled, {stale});
+                stale->release();
+            }
             t = new Touch(id, p);
             touches_[id] = t;
         } else {

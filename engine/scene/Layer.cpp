@@ -49,11 +49,23 @@ void Layer::setTouchEnabled(bool on) {
 void Layer::setTouchPriority(int p) {
     if (touchPriority_ == p) return;
     touchPriority_ = p;
-    // A registered handler moves to its new place at once.
-    if (running_ && touchEnabled_) {
-        unregisterFromTouchDispatcher();
-        registerWithTouchDispatcher();
-    }
+    // A registered handler moves to its new place at once. Registering again updates the
+    // entry in place, so touches it has claimed still come to it.
+    if (running_ && touchEnabled_) registerWithTouchDispatcher();
+}
+
+void Layer::setTouchMode(bool targeted) {
+    if (targeted_ == targeted) return;
+    bool registered = running_ && touchEnabled_;
+    if (registered) unregisterFromTouchDispatcher();
+    targeted_ = targeted;
+    if (registered) registerWithTouchDispatcher();
+}
+
+void Layer::setSwallowsTouches(bool s) {
+    if (swallows_ == s) return;
+    swallows_ = s;
+    if (running_ && touchEnabled_ && targeted_) registerWithTouchDispatcher();
 }
 
 void Layer::setKeypadEnabled(bool on) {

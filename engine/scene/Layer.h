@@ -21,10 +21,11 @@ public:
     // Set touches (the default) or one-at-a-time touches by priority.
     void setTouchEnabled(bool on);
     bool isTouchEnabled() const { return touchEnabled_; }
-    void setTouchMode(bool targeted) { targeted_ = targeted; }
+    // Both take effect at once on a registered layer.
+    void setTouchMode(bool targeted);
     void setTouchPriority(int p);
     int getTouchPriority() const { return touchPriority_; }
-    void setSwallowsTouches(bool s) { swallows_ = s; }
+    void setSwallowsTouches(bool s);
     // Called while running to join the touch dispatcher; subclasses may register their own way.
     virtual void registerWithTouchDispatcher();
     virtual void unregisterFromTouchDispatcher();

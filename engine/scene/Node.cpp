@@ -184,6 +184,10 @@ void Node::cleanup() {
 void Node::visit(Renderer& r, const Affine& parentWorld) {
     if (!visible_) return;
     Affine world = parentWorld.concat(nodeToParentTransform());
+    if (children_.empty()) {
+        draw(r, world);
+        return;
+    }
     sortAllChildren();
     size_t i = 0;
     for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(r, world);
@@ -194,7 +198,8 @@ void Node::visit(Renderer& r, const Affine& parentWorld) {
 void Node::visit(Renderer& r) { visit(r, parent_ ? parent_->nodeToWorldTransform() : Affine::identity()); }
 
 Action* Node::runAction(Action* action) {
-    if (action) actions().addAction(action, this, !running_);
+    // A node paused on purpose (pauseSchedulerAndActions) keeps new actions paused too.
+    if (action) actions().addAction(action, this, !running_ || sched().isTargetPaused(this));
     return action;
 }
 void Node::stopAllActions() { actions().removeAllActionsFromTarget(this); }

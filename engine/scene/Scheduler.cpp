@@ -60,7 +60,8 @@ void Scheduler::kill(TimerIt it) {
     auto rec = targets_.find(it->target);
     if (rec != targets_.end()) {
         auto& v = rec->second.timers;
-        v.erase(std::find(v.begin(), v.end(), it));
+        auto pos = std::find(v.begin(), v.end(), it);
+        if (pos != v.end()) v.erase(pos);
     }
     if (depth_ > 0) deadTimers_.push_back(it);
     else timers_.erase(it);
