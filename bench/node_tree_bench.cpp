@@ -180,4 +180,3 @@ BENCHMARK(BM_Engine)->Arg(20000);
 BENCHMARK(BM_EngineDrawOnly)->Arg(1000)->Arg(20000);
 BENCHMARK(BM_EngineActionsOnly)->Arg(1000)->Arg(20000);
 
-BENCHMARK_MAIN();

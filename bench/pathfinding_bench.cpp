@@ -184,4 +184,3 @@ BENCHMARK(BM_Game)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeapAStar)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameReachability)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Bfs)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
