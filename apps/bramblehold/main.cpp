@@ -30,6 +30,7 @@ struct Options {
     unsigned long frames = 0;
     std::string screenshot;
     std::string assets = BH_ASSETS_DIR;
+    std::string writable; // empty: the user's data folder
 };
 
 void usage() {
@@ -41,6 +42,7 @@ void usage() {
                 "  --screenshot FILE  run offscreen (5 frames unless limited) and write the last as PNG\n"
                 "  --test-card        show a backend test pattern instead of the game's scene\n"
                 "  --assets DIR       content folder (default %s)\n"
+                "  --writable DIR     folder for the player's files (default $XDG_DATA_HOME/bramblehold/files/)\n"
                 "  --help             this text\n",
                 BH_ASSETS_DIR);
 }
@@ -95,6 +97,10 @@ bool parse(int argc, char** argv, Options& o) {
             const char* v = next("--assets");
             if (!v) return false;
             o.assets = v;
+        } else if (a == "--writable") {
+            const char* v = next("--writable");
+            if (!v) return false;
+            o.writable = v;
         } else if (a == "--help" || a == "-h") {
             usage();
             std::exit(0);
@@ -163,6 +169,7 @@ int main(int argc, char** argv) {
     Options opt;
     if (!parse(argc, argv, opt)) return 2;
     eng::FileUtils::instance().setSearchPaths({opt.assets});
+    if (!opt.writable.empty()) eng::FileUtils::instance().setWritablePath(opt.writable);
 
     eng::NullBackend null(eng::Size(float(opt.width), float(opt.height)));
     eng::Backend* backend = &null;

@@ -101,10 +101,15 @@ void FileUtils::setWritablePath(const std::string& dir) {
 std::string FileUtils::getWritablePath() const {
     std::string w = writable_;
     if (w.empty()) {
+        // The user's data folder, as desktops define it; the game's parent-folder files land
+        // in bramblehold/ itself.
         const char* env = std::getenv("BH_WRITABLE_DIR");
+        const char* xdg = std::getenv("XDG_DATA_HOME");
         const char* home = std::getenv("HOME");
-        std::string base = env && *env ? std::string(env) : std::string(home && *home ? home : "/tmp") +
-                                                                 "/.local/share/bramblehold";
+        std::string base;
+        if (env && *env) base = env;
+        else if (xdg && *xdg && xdg[0] == '/') base = std::string(xdg) + "/bramblehold";
+        else base = std::string(home && *home ? home : "/tmp") + "/.local/share/bramblehold";
         base = withSlash(base);
         if (base.size() < 6 || base.compare(base.size() - 6, 6, "files/") != 0) base += "files/";
         w = base;
