@@ -47,6 +47,8 @@ void Director::reset() {
 Director::Director() : scheduler_(new Scheduler()), actions_(new ActionManager()) {}
 
 Director::~Director() {
+    // Destroyed at exit without a reset: nodes that die later must not reach back in here.
+    g_alive = false;
     for (auto& kv : touches_) kv.second->release();
     touches_.clear();
 }
