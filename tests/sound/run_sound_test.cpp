@@ -57,11 +57,10 @@ TEST_F(RunSoundTest, OwnersJoinByIdOnceAndLeaveTheirFirstEntry) {
     };
     const Step steps[] = {
         {&a, ""},             // run keeps b
-        {&a, ""},             // a is in no entry now
-        {&b, "stop #1;"},     // b's first entry is run, the oldest
+        {&b, "stop #1;"},     // a was in run once, and b's first entry is run, the oldest
         {&b, "stop #2;"},     // then fly
         {&tower, "stop #3;"}, // the blade stops spinning
-        {&b, ""},
+        {&a, ""},             // in no entry now
     };
     for (const Step& s : steps) {
         mng().stop(s.owner);
