@@ -96,6 +96,9 @@ protected:
         return out;
     }
 
+    // Starts the #n numbering of calls() again.
+    void renumber() { ids_.clear(); }
+
     std::string dir_;
 
 private:

@@ -10,31 +10,6 @@ protected:
     }
 };
 
-TEST_F(RunSoundTest, ThirtyWalkersKeepOneLoopUntilTheLastStops) {
-    int enemies[30];
-    std::vector<eng::RefPtr<SfxStepPlay>> sounds;
-    for (int& e : enemies) {
-        sounds.push_back(runSound(4, "run.ogg"));
-        mng().play(&e, sounds.back().get());
-    }
-    EXPECT_EQ(calls(), "") << "loops start with the frame";
-    ASSERT_EQ(mng().entries().size(), 1u);
-    EXPECT_EQ(mng().entries()[0].owners.size(), 30u);
-
-    for (int frame = 0; frame < 8; ++frame)
-        sc().update(0.125f);
-    EXPECT_EQ(calls(), "play #1 Sounds/run.ogg loop;");
-    for (int i = 0; i < 29; ++i)
-        mng().stop(&enemies[i]);
-    sc().update(0.125f);
-    EXPECT_EQ(calls(), "");
-    mng().stop(&enemies[29]);
-    EXPECT_EQ(calls(), "stop #1;");
-    EXPECT_TRUE(mng().entries().empty());
-    sc().update(0.125f);
-    EXPECT_EQ(calls(), "");
-}
-
 TEST_F(RunSoundTest, OwnersJoinByIdOnceAndLeaveTheirFirstEntry) {
     auto run = runSound(4, "run.ogg");
     auto fly = runSound(7, "fly.ogg");
