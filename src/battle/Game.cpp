@@ -104,9 +104,13 @@ void Game::addPlayerMoney(double x) {
     if (const auto& count = gameSeams().statisticsMoney) count(x);
 }
 
-void Game::subPlayerMoney(double x) { player_->subMoney(x); }
+void Game::subPlayerMoney(double x) {
+    player_->subMoney(x);
+}
 
-void Game::addPlayerScore(double x) { player_->addScore(x); }
+void Game::addPlayerScore(double x) {
+    player_->addScore(x);
+}
 
 void Game::resetGameValue() {
     GameResume(nullptr, true);
@@ -127,7 +131,9 @@ void Game::addGameObj(GameObj* obj, int z) {
     (void)obj;
     (void)z;
 }
-void Game::removeGameObj(GameObj* obj) { (void)obj; }
+void Game::removeGameObj(GameObj* obj) {
+    (void)obj;
+}
 void Game::reorderGameObj(GameObj* obj, int z) {
     (void)obj;
     (void)z;
@@ -146,9 +152,15 @@ eng::Vec2 Game::touchToWorld(const eng::Touch* touch) {
     (void)touch;
     return eng::Vec2{};
 }
-eng::Vec2 Game::screenToWorld(eng::Vec2 p) { return p; }
-eng::Vec2 Game::worldToScreen(eng::Vec2 p) { return p; }
-eng::Node* Game::towerRange() { return nullptr; }
+eng::Vec2 Game::screenToWorld(eng::Vec2 p) {
+    return p;
+}
+eng::Vec2 Game::worldToScreen(eng::Vec2 p) {
+    return p;
+}
+eng::Node* Game::towerRange() {
+    return nullptr;
+}
 void Game::showTowersGrid() {}
 void Game::hideTowersGrid() {}
 
@@ -208,8 +220,7 @@ void Game::searchNumTarget(eng::Vec2 center, float radius, int count, int filter
     }
 }
 
-std::vector<ITargetEnemy*> Game::searchNumTarget(eng::Vec2 center, float radius, int count,
-                                                 int filter) {
+std::vector<ITargetEnemy*> Game::searchNumTarget(eng::Vec2 center, float radius, int count, int filter) {
     std::vector<ITargetEnemy*> out;
     searchNumTarget(center, radius, count, filter, out);
     return out;
@@ -230,5 +241,9 @@ int levelCounter(const char* prefix, int levelId) {
 }
 } // namespace
 
-int Game::defeatCount(int levelId) const { return levelCounter("lvl_defeat", levelId); }
-int Game::victoryCount(int levelId) const { return levelCounter("lvl_win", levelId); }
+int Game::defeatCount(int levelId) const {
+    return levelCounter("lvl_defeat", levelId);
+}
+int Game::victoryCount(int levelId) const {
+    return levelCounter("lvl_win", levelId);
+}

@@ -60,11 +60,11 @@ public:
 
     // --- mode, difficulty, speed ----------------------------------------------------------
     int gameMode() const { return mode_; }
-    void setGameMode(int mode);  // a value outside 0 … 1 is ignored
+    void setGameMode(int mode); // a value outside 0 … 1 is ignored
     int difficulty() const { return difficulty_; }
-    void setDifficulty(int d);   // a value outside 0 … 2 is ignored
+    void setDifficulty(int d); // a value outside 0 … 2 is ignored
     int getGameSpeed() const { return speed_; }
-    void setGameSpeed(int s);    // a value outside 0 … 2 is ignored
+    void setGameSpeed(int s); // a value outside 0 … 2 is ignored
     // The factor of the current speed.
     float getGameSpeedVal() const { return tuning_.speed[speed_]; }
     // The value of the current difficulty (enemy health and more scale by it).
@@ -99,10 +99,7 @@ public:
     // object and an IBattleWorld can be set.
     IBattleWorld* world() const { return worldRef_ ? worldView_ : nullptr; }
     eng::Ref* worldObject() const { return worldRef_.get(); }
-    template <class W>
-    void setWorld(W* world) {
-        setWorld(world, world);
-    }
+    template <class W> void setWorld(W* world) { setWorld(world, world); }
     void setWorld(std::nullptr_t) { setWorld(nullptr, nullptr); }
     void setWorld(eng::Ref* ref, IBattleWorld* view);
 

@@ -10,13 +10,17 @@ int catalogueLevels() {
 }
 } // namespace
 
-GameInfo::GameInfo() { attach(); }
+GameInfo::GameInfo() {
+    attach();
+}
 
 void GameInfo::attach() {
     if (EventMng::getInstance().registrationCount(this) == 0) AddEventListener(EventCastleDamaged, this);
 }
 
-void GameInfo::detach() { RemoveAllEventListener(this); }
+void GameInfo::detach() {
+    RemoveAllEventListener(this);
+}
 
 void GameInfo::setLevel(int i) {
     int n = catalogueLevels();

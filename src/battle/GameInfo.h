@@ -36,10 +36,7 @@ public:
     // The level object, retained, and the part of it the rules drive.
     eng::Ref* getLoadedLevel() const { return levelRef_.get(); }
     ILevelState* loadedLevelState() const { return levelRef_ ? levelState_ : nullptr; }
-    template <class L>
-    void setLoadedLevel(L* level) {
-        setLoadedLevel(level, level);
-    }
+    template <class L> void setLoadedLevel(L* level) { setLoadedLevel(level, level); }
     void setLoadedLevel(std::nullptr_t) { setLoadedLevel(nullptr, nullptr); }
     void setLoadedLevel(eng::Ref* ref, ILevelState* state);
 

@@ -4,13 +4,17 @@
 #include <cmath>
 #include <cstdint>
 
-PlayerInfo::PlayerInfo() { attach(); }
+PlayerInfo::PlayerInfo() {
+    attach();
+}
 
 void PlayerInfo::attach() {
     if (EventMng::getInstance().registrationCount(this) == 0) AddEventListener(EventEnemyReachedCastle, this);
 }
 
-void PlayerInfo::detach() { RemoveAllEventListener(this); }
+void PlayerInfo::detach() {
+    RemoveAllEventListener(this);
+}
 
 void PlayerInfo::setScore(double x) {
     score_ = x;

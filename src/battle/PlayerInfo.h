@@ -14,13 +14,13 @@ public:
     // Drops the registrations (the owner calls it before letting go).
     void detach();
 
-    void setScore(double x);   // announces
-    void addScore(double x);   // announces only when x != 0
+    void setScore(double x); // announces
+    void addScore(double x); // announces only when x != 0
     double scores() const { return score_; }
 
-    void setMoney(double x);   // announces
-    void addMoney(double x);   // announces only when x != 0
-    void subMoney(double x);   // never below 0; announces only when x != 0
+    void setMoney(double x); // announces
+    void addMoney(double x); // announces only when x != 0
+    void subMoney(double x); // never below 0; announces only when x != 0
     double money() const { return money_; }
 
     // The castle's maximum lives; announces the shield.

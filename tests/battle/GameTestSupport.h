@@ -101,9 +101,10 @@ protected:
     }
     static Game& game() { return Game::getInstance(); }
     // The recorder hears these ids from now on.
-    BusLog& listen(std::initializer_list<int> ids = {EventCastleDamaged, EventScoreChanged,
-                                                      EventMoneyChanged, EventShieldChanged}) {
-        for (int id : ids) AddEventListener(id, log_);
+    BusLog& listen(std::initializer_list<int> ids = {EventCastleDamaged, EventScoreChanged, EventMoneyChanged,
+                                                     EventShieldChanged}) {
+        for (int id : ids)
+            AddEventListener(id, log_);
         return *log_;
     }
 

@@ -45,7 +45,8 @@ protected:
     }
     static std::string names(const std::vector<ITargetEnemy*>& found) {
         std::string out;
-        for (ITargetEnemy* e : found) out += (out.empty() ? "" : ",") + static_cast<FakeEnemy*>(e)->name;
+        for (ITargetEnemy* e : found)
+            out += (out.empty() ? "" : ",") + static_cast<FakeEnemy*>(e)->name;
         return out;
     }
 
@@ -65,30 +66,57 @@ TEST_F(SearchTest, RulesTable) {
         const char* found;
     } rows[] = {
         {"skips inactive, dead and marked; d == radius counts; d == 0 never",
-         {{"off", 10, false}, {"dead", 20, true, true}, {"del", 30, true, false, true},
-          {"a", 40}, {"centre", 0}, {"far", 150}, {"edge", 100}},
-         100, -1, SearchFirst, "a,edge"},
+         {{"off", 10, false},
+          {"dead", 20, true, true},
+          {"del", 30, true, false, true},
+          {"a", 40},
+          {"centre", 0},
+          {"far", 150},
+          {"edge", 100}},
+         100,
+         -1,
+         SearchFirst,
+         "a,edge"},
         {"SearchFirst with a count stops at the first candidate",
-         {{"a", 40}, {"b", 20}, {"c", 60}}, 100, 3, SearchFirst, "a"},
-        {"SearchFirst without a count walks on", {{"a", 40}, {"b", 20}, {"c", 60}}, 100, -1,
-         SearchFirst, "a,b,c"},
+         {{"a", 40}, {"b", 20}, {"c", 60}},
+         100,
+         3,
+         SearchFirst,
+         "a"},
+        {"SearchFirst without a count walks on",
+         {{"a", 40}, {"b", 20}, {"c", 60}},
+         100,
+         -1,
+         SearchFirst,
+         "a,b,c"},
         {"nearest: equal whole distances keep list order",
-         {{"30.7", 30.7f}, {"30.2", 30.2f}, {"80", 80}}, 100, -1, SearchNearest, "30.7,30.2,80"},
+         {{"30.7", 30.7f}, {"30.2", 30.2f}, {"80", 80}},
+         100,
+         -1,
+         SearchNearest,
+         "30.7,30.2,80"},
         {"nearest: selection sort swaps the displaced candidate back",
-         {{"50a", 50}, {"30a", 30}, {"50b", 50.5f}, {"30b", 30.9f}}, 100, -1, SearchNearest,
+         {{"50a", 50}, {"30a", 30}, {"50b", 50.5f}, {"30b", 30.9f}},
+         100,
+         -1,
+         SearchNearest,
          "30a,30b,50b,50a"},
         {"farthest takes the last of the sorted buffer",
-         {{"30.7", 30.7f}, {"30.2", 30.2f}, {"80", 80}}, 100, -1, SearchFarthest, "80,30.2,30.7"},
-        {"last takes from the end of the list", {{"a", 40}, {"b", 20}, {"c", 60}}, 100, -1,
-         SearchLast, "c,b,a"},
-        {"count limits the nearest", {{"60", 60}, {"20", 20}, {"40", 40}}, 100, 2, SearchNearest,
-         "20,40"},
-        {"one nearest is the nearest", {{"60", 60}, {"20", 20}, {"40", 40}}, 100, 1,
-         SearchNearest, "20"},
-        {"one farthest is the farthest", {{"60", 60}, {"20", 20}, {"40", 40}}, 100, 1,
-         SearchFarthest, "60"},
-        {"an unknown filter takes the first", {{"60", 60}, {"20", 20}, {"40", 40}}, 100, -1, 7,
-         "60,20,40"},
+         {{"30.7", 30.7f}, {"30.2", 30.2f}, {"80", 80}},
+         100,
+         -1,
+         SearchFarthest,
+         "80,30.2,30.7"},
+        {"last takes from the end of the list",
+         {{"a", 40}, {"b", 20}, {"c", 60}},
+         100,
+         -1,
+         SearchLast,
+         "c,b,a"},
+        {"count limits the nearest", {{"60", 60}, {"20", 20}, {"40", 40}}, 100, 2, SearchNearest, "20,40"},
+        {"one nearest is the nearest", {{"60", 60}, {"20", 20}, {"40", 40}}, 100, 1, SearchNearest, "20"},
+        {"one farthest is the farthest", {{"60", 60}, {"20", 20}, {"40", 40}}, 100, 1, SearchFarthest, "60"},
+        {"an unknown filter takes the first", {{"60", 60}, {"20", 20}, {"40", 40}}, 100, -1, 7, "60,20,40"},
         {"count 0 finds nothing", {{"a", 40}}, 100, 0, SearchNearest, ""},
         {"a negative count other than -1 finds nothing", {{"a", 40}}, 100, -2, SearchLast, ""},
         {"a negative radius finds nothing", {{"a", 40}}, -5, -1, SearchFirst, ""},
@@ -146,8 +174,11 @@ TEST_F(SearchTest, TheWorldIsRetainedWhileSet) {
 
 TEST_F(SearchTest, RebuildEnemyPathLaysRoadsThenTellsTheLivingEnemies) {
     gameSeams().rebuildRoads = [this](int state) { calls_ += "roads " + std::to_string(state) + ";"; };
-    place({{"walker", 40}, {"idle", 50, false}, {"dead", 60, true, true},
-           {"gone", 70, true, false, true}, {"runner", 80}});
+    place({{"walker", 40},
+           {"idle", 50, false},
+           {"dead", 60, true, true},
+           {"gone", 70, true, false, true},
+           {"runner", 80}});
     game().rebuildEnemyPath(true);
     game().rebuildEnemyPath(false);
     EXPECT_EQ(calls_, "roads 3;walker all;idle all;runner all;roads 2;walker check;idle check;runner check;");

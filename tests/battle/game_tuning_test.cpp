@@ -122,16 +122,11 @@ TEST_F(GameRulesTest, GameClockClampsScalesAndStopsWhilePaused) {
         bool paused;
         float expected;
     } rows[] = {
-        {0.25f, SpeedNormal, false, 0.25f},
-        {0.25f, SpeedFast, false, 0.5f},
-        {0.25f, SpeedSlow, false, 0.125f},
-        {0.f, SpeedNormal, false, 0.001f},
-        {-0.5f, SpeedNormal, false, 0.001f},
-        {NAN, SpeedNormal, false, 0.001f},
-        {2.f, SpeedNormal, false, 1.f},
-        {2.f, SpeedFast, false, 2.f},
-        {0.25f, SpeedFast, true, 0.f},
-        {2.f, SpeedNormal, true, 0.f},
+        {0.25f, SpeedNormal, false, 0.25f},  {0.25f, SpeedFast, false, 0.5f},
+        {0.25f, SpeedSlow, false, 0.125f},   {0.f, SpeedNormal, false, 0.001f},
+        {-0.5f, SpeedNormal, false, 0.001f}, {NAN, SpeedNormal, false, 0.001f},
+        {2.f, SpeedNormal, false, 1.f},      {2.f, SpeedFast, false, 2.f},
+        {0.25f, SpeedFast, true, 0.f},       {2.f, SpeedNormal, true, 0.f},
     };
     for (const Row& r : rows) {
         game().setGameSpeed(r.speed);
@@ -142,7 +137,8 @@ TEST_F(GameRulesTest, GameClockClampsScalesAndStopsWhilePaused) {
     // 64 frames of 1/64 s at fast speed make two seconds of battle time.
     game().setGameSpeed(SpeedFast);
     float t = 0;
-    for (int i = 0; i < 64; ++i) t += Game::gameDt(0.015625f);
+    for (int i = 0; i < 64; ++i)
+        t += Game::gameDt(0.015625f);
     EXPECT_FLOAT_EQ(t, 2.f);
 }
 
