@@ -4,6 +4,7 @@
 #include "core/Random.h"
 #include "data/XmlDB.h"
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -233,11 +234,23 @@ ITargetEnemy* Game::searchTarget(eng::Vec2 center, float radius, int filter) {
 }
 
 namespace {
-int levelCounter(const char* prefix, int levelId) {
+std::string counterKey(const char* prefix, int levelId) {
     char key[48];
     std::snprintf(key, sizeof key, "%s%d", prefix, levelId);
+    return key;
+}
+
+int levelCounter(const char* prefix, int levelId) {
     const auto& read = gameSeams().userDataInt;
-    return read ? read(key, 0) : 0;
+    return read ? read(counterKey(prefix, levelId), 0) : 0;
+}
+
+void bumpLevelCounter(const char* prefix, int levelId) {
+    const auto& write = gameSeams().userDataSetInt;
+    if (!write) return;
+    int n = levelCounter(prefix, levelId);
+    if (n < 0) n = 0;
+    if (n < INT32_MAX) write(counterKey(prefix, levelId), n + 1);
 }
 } // namespace
 
@@ -246,4 +259,10 @@ int Game::defeatCount(int levelId) const {
 }
 int Game::victoryCount(int levelId) const {
     return levelCounter("lvl_win", levelId);
+}
+void Game::countDefeat(int levelId) {
+    bumpLevelCounter("lvl_defeat", levelId);
+}
+void Game::countVictory(int levelId) {
+    bumpLevelCounter("lvl_win", levelId);
 }

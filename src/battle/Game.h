@@ -133,6 +133,9 @@ public:
     // "lvl_defeat" / "lvl_win" followed by the level id; 0 when never stored.
     int defeatCount(int levelId) const;
     int victoryCount(int levelId) const;
+    // One more lost / won battle of the level, stored at once. Called by the battle's end.
+    void countDefeat(int levelId);
+    void countVictory(int levelId);
 
 private:
     Game();

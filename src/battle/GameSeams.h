@@ -9,6 +9,8 @@
 struct GameSeams {
     // ud_get_int(key, def) of the user-data store; empty: def.
     std::function<int(const std::string& key, int def)> userDataInt;
+    // ud_set_int(value, key) followed by ud_serialize(); empty: not stored.
+    std::function<void(const std::string& key, int value)> userDataSetInt;
     // LevelMng::levelsCount(), the number of catalogue levels; empty: 0.
     std::function<int()> levelsCount;
     // Money earned, counted in this battle's statistics record; empty: not counted.

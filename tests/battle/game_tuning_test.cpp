@@ -200,6 +200,16 @@ TEST_F(GameRulesTest, LevelCountersReadTheUserDataKeys) {
     EXPECT_EQ(g.defeatCount(12), 0);
     EXPECT_EQ(g.victoryCount(-1), 0);
     EXPECT_EQ(asked, "lvl_defeat7;lvl_win7;lvl_win12;lvl_defeat12;lvl_win-1;");
+
+    g.countVictory(7); // no writer yet: nothing stored
+    EXPECT_EQ(g.victoryCount(7), 2);
+    gameSeams().userDataSetInt = [&](const std::string& key, int v) { userData[key] = v; };
+    g.countVictory(7);
+    g.countDefeat(3);
+    g.countDefeat(3);
+    EXPECT_EQ(g.victoryCount(7), 3);
+    EXPECT_EQ(g.defeatCount(3), 2);
+    EXPECT_EQ(g.defeatCount(7), 3) << "the other counter is untouched";
 }
 
 TEST_F(GameRulesTest, DifficultyColoursAndLocalizedNames) {
