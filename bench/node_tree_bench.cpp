@@ -85,7 +85,7 @@ std::vector<Plain> plainTree(int nodes) {
     return v;
 }
 
-void BM_Reference(benchmark::State& state) {
+void BM_TreeHandLoop(benchmark::State& state) {
     int nodes = int(state.range(0));
     std::vector<Plain> tree = plainTree(nodes);
     float sink = 0;
@@ -158,25 +158,25 @@ void engineFrame(benchmark::State& state, int part) {
     Director::reset();
 }
 
-void BM_Engine(benchmark::State& state) {
+void BM_TreeEngine(benchmark::State& state) {
     engineFrame(state, 0);
 }
-void BM_EngineDrawOnly(benchmark::State& state) {
+void BM_TreeEngineDrawOnly(benchmark::State& state) {
     engineFrame(state, 1);
 }
-void BM_EngineActionsOnly(benchmark::State& state) {
+void BM_TreeEngineActionsOnly(benchmark::State& state) {
     engineFrame(state, 2);
 }
 
 } // namespace
 
-BENCHMARK(BM_Reference)->Arg(1000);
-BENCHMARK(BM_Engine)->Arg(1000);
-BENCHMARK(BM_Reference)->Arg(5000);
-BENCHMARK(BM_Engine)->Arg(5000);
-BENCHMARK(BM_Reference)->Arg(20000);
-BENCHMARK(BM_Engine)->Arg(20000);
+BENCHMARK(BM_TreeHandLoop)->Arg(1000);
+BENCHMARK(BM_TreeEngine)->Arg(1000);
+BENCHMARK(BM_TreeHandLoop)->Arg(5000);
+BENCHMARK(BM_TreeEngine)->Arg(5000);
+BENCHMARK(BM_TreeHandLoop)->Arg(20000);
+BENCHMARK(BM_TreeEngine)->Arg(20000);
 // Where the engine's frame goes: drawing alone, actions alone (small and large trees).
-BENCHMARK(BM_EngineDrawOnly)->Arg(1000)->Arg(20000);
-BENCHMARK(BM_EngineActionsOnly)->Arg(1000)->Arg(20000);
+BENCHMARK(BM_TreeEngineDrawOnly)->Arg(1000)->Arg(20000);
+BENCHMARK(BM_TreeEngineActionsOnly)->Arg(1000)->Arg(20000);
 

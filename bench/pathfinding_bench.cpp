@@ -130,7 +130,7 @@ __attribute__((noinline)) bool bfs(ITraveler& g, eng::Vec2 from, eng::Vec2 to, s
     return false;
 }
 
-void BM_Reference(benchmark::State& st) {
+void BM_PathLiteral(benchmark::State& st) {
     Field f = makeField(int(st.range(0)));
     LiteralPathfinding lit;
     for (auto _ : st) {
@@ -140,7 +140,7 @@ void BM_Reference(benchmark::State& st) {
     st.SetLabel(fieldName(int(st.range(0))));
 }
 
-void BM_Game(benchmark::State& st) {
+void BM_PathGame(benchmark::State& st) {
     Field f = makeField(int(st.range(0)));
     for (auto _ : st) {
         benchmark::DoNotOptimize(Pathfinding::getInstance().PaveTheWay(&f.grid, f.from, f.to));
@@ -149,7 +149,7 @@ void BM_Game(benchmark::State& st) {
     st.SetLabel(fieldName(int(st.range(0))));
 }
 
-void BM_HeapAStar(benchmark::State& st) {
+void BM_PathHeapAStar(benchmark::State& st) {
     Field f = makeField(int(st.range(0)));
     std::vector<int> G, parent;
     std::vector<uint8_t> closed;
@@ -160,14 +160,14 @@ void BM_HeapAStar(benchmark::State& st) {
     st.SetLabel(fieldName(int(st.range(0))));
 }
 
-void BM_GameReachability(benchmark::State& st) {
+void BM_PathGameReachability(benchmark::State& st) {
     Field f = makeField(int(st.range(0)));
     f.grid.setIdle(true);
     for (auto _ : st) benchmark::DoNotOptimize(Pathfinding::getInstance().PaveTheWay(&f.grid, f.from, f.to));
     st.SetLabel(fieldName(int(st.range(0))));
 }
 
-void BM_Bfs(benchmark::State& st) {
+void BM_PathBfs(benchmark::State& st) {
     Field f = makeField(int(st.range(0)));
     std::vector<uint8_t> seen;
     std::vector<int> q;
@@ -179,8 +179,8 @@ void BM_Bfs(benchmark::State& st) {
 
 } // namespace
 
-BENCHMARK(BM_Reference)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Game)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HeapAStar)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GameReachability)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Bfs)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathLiteral)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathGame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathHeapAStar)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathGameReachability)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathBfs)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
