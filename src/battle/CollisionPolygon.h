@@ -12,7 +12,9 @@ public:
     static constexpr int kMaxCapacity = 256;
 
     explicit CollisionPolygon(int capacity);
-    static CollisionPolygon* create(int capacity) { return eng::autoreleased(new CollisionPolygon(capacity)); }
+    static CollisionPolygon* create(int capacity) {
+        return eng::autoreleased(new CollisionPolygon(capacity));
+    }
 
     // Appends while there is room; extra points are ignored.
     void addPoint(const eng::Vec2& p);

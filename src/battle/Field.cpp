@@ -77,11 +77,17 @@ void Field::markCell(int index, bool occupied) {
     if (inside(index)) cells_[size_t(index)].occupied = occupied;
 }
 
-bool Field::isEmptyCellOfIdx(int index) const { return inside(index) && !cells_[size_t(index)].occupied; }
+bool Field::isEmptyCellOfIdx(int index) const {
+    return inside(index) && !cells_[size_t(index)].occupied;
+}
 
-bool Field::isFreeCellOfIdx(int index) const { return inside(index) && cells_[size_t(index)].walkable; }
+bool Field::isFreeCellOfIdx(int index) const {
+    return inside(index) && cells_[size_t(index)].walkable;
+}
 
-int Field::gidAtIdx(int index) const { return inside(index) ? cells_[size_t(index)].gid : 0; }
+int Field::gidAtIdx(int index) const {
+    return inside(index) ? cells_[size_t(index)].gid : 0;
+}
 
 bool Field::isCanSetTower(int index) const {
     if (!inside(index) || !towers_) return false;
@@ -101,7 +107,9 @@ eng::Vec2 Field::worldToLocal(const eng::Vec2& point) const {
     return eng::Vec2(float(col), float(row));
 }
 
-int Field::screenToIndexCell(const eng::Vec2& point) const { return XYToIdx(worldToLocal(point)); }
+int Field::screenToIndexCell(const eng::Vec2& point) const {
+    return XYToIdx(worldToLocal(point));
+}
 
 eng::Vec2 Field::cellCenter(int col, int row) const {
     // The corner as layer "Enemies" places the cell, plus half a cell each way.

@@ -16,7 +16,9 @@ uint8_t toByte(float channel) {
 }
 } // namespace
 
-eng::Size getScreenSize() { return eng::Director::instance().getVisibleSize(); }
+eng::Size getScreenSize() {
+    return eng::Director::instance().getVisibleSize();
+}
 
 eng::Vec2 toucheToGLPoint(const eng::Touch* touch, bool previous) {
     if (!touch) return eng::Vec2();
@@ -24,7 +26,9 @@ eng::Vec2 toucheToGLPoint(const eng::Touch* touch, bool previous) {
     return eng::Director::instance().convertToGL(view);
 }
 
-eng::Vec2 GetDirInTouch(const eng::Touch* touch) { return toucheToGLPoint(touch) - toucheToGLPoint(touch, true); }
+eng::Vec2 GetDirInTouch(const eng::Touch* touch) {
+    return toucheToGLPoint(touch) - toucheToGLPoint(touch, true);
+}
 
 int clampi(int v, int lo, int hi) {
     if (v < lo) return lo;
@@ -44,18 +48,26 @@ float clampAngle(float deg) {
     return deg;
 }
 
-float toAngle(const eng::Vec2& v) { return -(std::atan2(v.y, v.x) * kRadToDeg); }
+float toAngle(const eng::Vec2& v) {
+    return -(std::atan2(v.y, v.x) * kRadToDeg);
+}
 
-float getAngleBetweenPoints(const eng::Vec2& a, const eng::Vec2& b) { return toAngle(a - b); }
+float getAngleBetweenPoints(const eng::Vec2& a, const eng::Vec2& b) {
+    return toAngle(a - b);
+}
 
 eng::Vec2 forAngle(float deg) {
     float r = -deg * kDegToRad;
     return eng::Vec2(std::cos(r), std::sin(r));
 }
 
-float signf(float x) { return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f); }
+float signf(float x) {
+    return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f);
+}
 
-eng::Rect RectFMake(float x, float y, float w, float h) { return eng::Rect(x, y, w, h); }
+eng::Rect RectFMake(float x, float y, float w, float h) {
+    return eng::Rect(x, y, w, h);
+}
 
 int roundHalfUp(float v) {
     float w = std::floor(v);
@@ -64,7 +76,9 @@ int roundHalfUp(float v) {
     return int(w) + (v - w >= 0.5f ? 1 : 0);
 }
 
-eng::Color3B ccc3BFromccc4F(const eng::Color4F& c) { return eng::Color3B(toByte(c.r), toByte(c.g), toByte(c.b)); }
+eng::Color3B ccc3BFromccc4F(const eng::Color4F& c) {
+    return eng::Color3B(toByte(c.r), toByte(c.g), toByte(c.b));
+}
 
 eng::Color4F ccc4FFromccc3B(const eng::Color3B& c) {
     return eng::Color4F(float(c.r) / 255.0f, float(c.g) / 255.0f, float(c.b) / 255.0f, 1.0f);

@@ -12,7 +12,9 @@ int RoadMng::roadKey(const std::string& name) {
 
 Road::Road(const std::string& tag) : tag_(tag), key_(RoadMng::roadKey(tag)) {}
 
-bool Road::isBuildPath() const { return ground_ && !ground_->empty() && needRebuild_ == BuildNone; }
+bool Road::isBuildPath() const {
+    return ground_ && !ground_->empty() && needRebuild_ == BuildNone;
+}
 
 bool Road::isValidWay() const {
     if (!ground_) return false;

@@ -3,7 +3,9 @@
 #include "paths/Pathfinding.h"
 
 namespace {
-Field& field() { return Field::getInstance(); }
+Field& field() {
+    return Field::getInstance();
+}
 } // namespace
 
 // --- IdleTraveler ------------------------------------------------------------------------
@@ -12,7 +14,9 @@ IdleTraveler::IdleTraveler(const std::string& roadName) : road_(RoadMng::getInst
 
 IdleTraveler::IdleTraveler(Road* road) : road_(road) {}
 
-bool IdleTraveler::isCanBuildWay() { return build(-1, 0); }
+bool IdleTraveler::isCanBuildWay() {
+    return build(-1, 0);
+}
 
 bool IdleTraveler::build(int from, int first) {
     if (!road_) return false;
@@ -34,12 +38,24 @@ bool IdleTraveler::TraversedCell(const eng::Vec2& cell) {
     return field().isEmptyCellOfIdx(i) && field().isFreeCellOfIdx(i);
 }
 
-int IdleTraveler::XYToIdx(const eng::Vec2& cell) { return field().XYToIdx(cell); }
-eng::Vec2 IdleTraveler::IdxToXY(int index) { return field().IdxToXY(index); }
-int IdleTraveler::Width() { return field().getWidth(); }
-int IdleTraveler::Height() { return field().getHeight(); }
-void IdleTraveler::AddPath(PathArray& path) { (void)path; }
-bool IdleTraveler::isValidPos(const eng::Vec2& cell) { return field().isValidPos(cell); }
+int IdleTraveler::XYToIdx(const eng::Vec2& cell) {
+    return field().XYToIdx(cell);
+}
+eng::Vec2 IdleTraveler::IdxToXY(int index) {
+    return field().IdxToXY(index);
+}
+int IdleTraveler::Width() {
+    return field().getWidth();
+}
+int IdleTraveler::Height() {
+    return field().getHeight();
+}
+void IdleTraveler::AddPath(PathArray& path) {
+    (void)path;
+}
+bool IdleTraveler::isValidPos(const eng::Vec2& cell) {
+    return field().isValidPos(cell);
+}
 
 // --- CacheRoadTraveler -------------------------------------------------------------------
 
@@ -57,12 +73,15 @@ bool CacheRoadTraveler::traversed(const eng::Vec2& cell, bool flying) {
     return field().isFreeCellOfIdx(i);
 }
 
-bool CacheRoadTraveler::TraversedCell(const eng::Vec2& cell) { return traversed(cell, flying_); }
+bool CacheRoadTraveler::TraversedCell(const eng::Vec2& cell) {
+    return traversed(cell, flying_);
+}
 
 void CacheRoadTraveler::AddPath(PathArray& leg) {
     if (leg.empty()) return;
     int number = points_.empty() ? nextCheckpoint_ : points_.back()->getCheckpoint() + 1;
-    for (PathCell* c : leg) points_.push_back(c);
+    for (PathCell* c : leg)
+        points_.push_back(c);
     leg.back()->setCheckpoint(number);
 }
 
@@ -70,7 +89,8 @@ bool CacheRoadTraveler::build(int from, int first) {
     if (!idle_) points_.clear();
     bool ok = IdleTraveler::build(from, first);
     if (ok && !idle_)
-        for (PathCell* c : points_) c->setPosition(field().indexToCenterCell(c->index()));
+        for (PathCell* c : points_)
+            c->setPosition(field().indexToCenterCell(c->index()));
     return ok;
 }
 
@@ -94,7 +114,9 @@ EnemyTraveler::EnemyTraveler(ITravelerEnemy* enemy, const std::string& roadName)
 
 EnemyTraveler::EnemyTraveler(ITravelerEnemy* enemy, Road* road) : CacheRoadTraveler(road), enemy_(enemy) {}
 
-bool EnemyTraveler::TraversedCell(const eng::Vec2& cell) { return traversed(cell, enemyFlies()); }
+bool EnemyTraveler::TraversedCell(const eng::Vec2& cell) {
+    return traversed(cell, enemyFlies());
+}
 
 int EnemyTraveler::enemyCell() const {
     return enemy_ ? field().screenToIndexCell(enemy_->travelerPosition()) : -1;
@@ -148,11 +170,17 @@ void EnemyTraveler::setPath(const PathArray& path) {
     pos_ = 0;
 }
 
-bool EnemyTraveler::isFinish() const { return points_.empty() || pos_ < 0 || size_t(pos_) >= points_.size(); }
+bool EnemyTraveler::isFinish() const {
+    return points_.empty() || pos_ < 0 || size_t(pos_) >= points_.size();
+}
 
-eng::Vec2 EnemyTraveler::position() const { return isFinish() ? eng::Vec2() : points_[size_t(pos_)]->getPosition(); }
+eng::Vec2 EnemyTraveler::position() const {
+    return isFinish() ? eng::Vec2() : points_[size_t(pos_)]->getPosition();
+}
 
-int EnemyTraveler::index() const { return isFinish() ? 0 : points_[size_t(pos_)]->index(); }
+int EnemyTraveler::index() const {
+    return isFinish() ? 0 : points_[size_t(pos_)]->index();
+}
 
 void EnemyTraveler::next() {
     ++pos_;
@@ -195,7 +223,9 @@ bool EnemyTraveler::deserialize(XmlNode e) {
 
 Track::Track() : visited_(size_t(field().cellCount()), 0) {}
 
-void Track::clear() { std::fill(visited_.begin(), visited_.end(), 0); }
+void Track::clear() {
+    std::fill(visited_.begin(), visited_.end(), 0);
+}
 
 void Track::setTrack(const PathArray& path) {
     for (PathCell* c : path)
@@ -206,7 +236,9 @@ bool Track::isVisited(int index) const {
     return index >= 0 && size_t(index) < visited_.size() && visited_[size_t(index)] != 0;
 }
 
-bool Track::isValidRoadWay(const Road* road) const { return road && road->isValidWay(); }
+bool Track::isValidRoadWay(const Road* road) const {
+    return road && road->isValidWay();
+}
 
 bool Track::isValidEnemyWay(const ITravelerEnemy* enemy) const {
     if (!enemy) return true;
@@ -237,7 +269,8 @@ bool Track::isEnemyCanBuildWay(const ITravelerEnemy* enemy) {
     if (!way) return true; // nothing to block
     if (!way->road()) return false;
     if (way->road()->isAir()) return true;
-    eng::RefPtr<CacheRoadTraveler> t = eng::RefPtr<CacheRoadTraveler>::adopt(new CacheRoadTraveler(way->road()));
+    eng::RefPtr<CacheRoadTraveler> t =
+        eng::RefPtr<CacheRoadTraveler>::adopt(new CacheRoadTraveler(way->road()));
     t->setFlyingMode(false);
     const PathArray* cells = t->buildAndGetPoints(way->index(), way->getNextCheckpoint());
     if (!cells) return false;

@@ -29,9 +29,10 @@ inline std::string tmxFromRows(const std::vector<std::string>& rows, int tile = 
                        "\" height=\"" + std::to_string(h) + "\" tilewidth=\"" + std::to_string(tile) +
                        "\" tileheight=\"" + std::to_string(tile) + "\">";
     std::string set = "<tileset firstgid=\"1\" name=\"cells\" tilewidth=\"" + std::to_string(tile) +
-                      "\" tileheight=\"" + std::to_string(tile) + "\" tilecount=\"3\" columns=\"3\">"
-                      "<image source=\"cells.png\" width=\"" + std::to_string(3 * tile) + "\" height=\"" +
-                      std::to_string(tile) + "\"/></tileset>";
+                      "\" tileheight=\"" + std::to_string(tile) +
+                      "\" tilecount=\"3\" columns=\"3\">"
+                      "<image source=\"cells.png\" width=\"" +
+                      std::to_string(3 * tile) + "\" height=\"" + std::to_string(tile) + "\"/></tileset>";
     auto layer = [&](const char* name, const std::string& csv) {
         return std::string("<layer name=\"") + name + "\" width=\"" + std::to_string(w) + "\" height=\"" +
                std::to_string(h) + "\"><data encoding=\"csv\">" + csv + "</data></layer>";

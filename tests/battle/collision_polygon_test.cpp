@@ -8,7 +8,8 @@ using eng::Vec2;
 namespace {
 eng::RefPtr<CollisionPolygon> shape(std::initializer_list<Vec2> pts, Vec2 pos = Vec2(), float angle = 0) {
     auto p = eng::RefPtr<CollisionPolygon>::adopt(new CollisionPolygon(int(pts.size())));
-    for (const Vec2& v : pts) p->addPoint(v);
+    for (const Vec2& v : pts)
+        p->addPoint(v);
     p->setPos(pos);
     p->setAngle(angle);
     return p;

@@ -20,15 +20,21 @@ TEST_F(FieldFixture, CellNumbersAndIndices) {
     EXPECT_EQ(field.getHeight(), 4);
     EXPECT_EQ(field.getTileWidth(), 32);
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    struct Xy { Vec2 cell; int index; } toIdx[] = {
-        {{0, 0}, 0}, {{4, 0}, 4}, {{0, 1}, 5}, {{4, 3}, 19}, {{2.9f, 1.9f}, 7},
-        {{5, 0}, -1}, {{0, 4}, -1}, {{-1, 0}, -1}, {{1e30f, 0}, -1}, {{0, -1e30f}, -1}, {{nan, 0}, -1},
+    struct Xy {
+        Vec2 cell;
+        int index;
+    } toIdx[] = {
+        {{0, 0}, 0},  {{4, 0}, 4},   {{0, 1}, 5},      {{4, 3}, 19},      {{2.9f, 1.9f}, 7}, {{5, 0}, -1},
+        {{0, 4}, -1}, {{-1, 0}, -1}, {{1e30f, 0}, -1}, {{0, -1e30f}, -1}, {{nan, 0}, -1},
     };
     for (const Xy& c : toIdx) {
         SCOPED_TRACE(testing::Message() << "(" << c.cell.x << ", " << c.cell.y << ")");
         EXPECT_EQ(field.XYToIdx(c.cell), c.index);
     }
-    struct Idx { int index; Vec2 cell; } toXY[] = {
+    struct Idx {
+        int index;
+        Vec2 cell;
+    } toXY[] = {
         {0, {0, 0}}, {7, {2, 1}}, {19, {4, 3}}, {20, {-1, -1}}, {-1, {-1, -1}},
     };
     for (const Idx& c : toXY) {
@@ -43,16 +49,17 @@ TEST_F(FieldFixture, CellNumbersAndIndices) {
 TEST_F(FieldFixture, WorldPointsToCells) {
     useRows(kSmall);
     // Row 0 is the top: world y 96 … 128. The 0.49 margin keeps a top edge in its cell.
-    struct Case { Vec2 world; Vec2 cell; int index; } cases[] = {
-        {{16, 112}, {0, 0}, 0},
-        {{40, 100}, {1, 0}, 1},
-        {{40, 95.6f}, {1, 0}, 1},
-        {{40, 95.4f}, {1, 1}, 6},
-        {{159, 1}, {4, 3}, 19},
-        {{170, 16}, {5, 3}, -1},  // column = width is not caught here, only by the index
-        {{200, 16}, {0, 0}, 0},   // column beyond the width
-        {{16, 200}, {0, 0}, 0},   // above the map: negative row
-        {{16, -10}, {0, 4}, -1},  // below the map
+    struct Case {
+        Vec2 world;
+        Vec2 cell;
+        int index;
+    } cases[] = {
+        {{16, 112}, {0, 0}, 0},  {{40, 100}, {1, 0}, 1},  {{40, 95.6f}, {1, 0}, 1}, {{40, 95.4f}, {1, 1}, 6},
+        {{159, 1}, {4, 3}, 19},  {{170, 16}, {5, 3}, -1}, // column = width is not caught here, only by the
+                                                          // index
+        {{200, 16}, {0, 0}, 0},                           // column beyond the width
+        {{16, 200}, {0, 0}, 0},                           // above the map: negative row
+        {{16, -10}, {0, 4}, -1},                          // below the map
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "(" << c.world.x << ", " << c.world.y << ")");
@@ -63,17 +70,20 @@ TEST_F(FieldFixture, WorldPointsToCells) {
     EXPECT_EQ(field.indexToCenterCell(19), Vec2(144, 16));
     EXPECT_EQ(field.indexToCenterCell(7), Vec2(80, 80));
     // Every centre maps back to its own cell.
-    for (int i = 0; i < field.cellCount(); ++i) EXPECT_EQ(field.screenToIndexCell(field.indexToCenterCell(i)), i);
+    for (int i = 0; i < field.cellCount(); ++i)
+        EXPECT_EQ(field.screenToIndexCell(field.indexToCenterCell(i)), i);
 }
 
 TEST_F(FieldFixture, CellKindsFromBothLayers) {
     useRows(kSmall);
-    struct Case { int col, row; bool walkable, tower; int gid; } cases[] = {
-        {0, 0, false, true, 3}, // no ground tile: the id comes from "Towers"
-        {1, 0, true, false, 2},
-        {2, 0, true, true, 2},  // road that also takes towers
-        {3, 0, false, false, 1},
-        {4, 0, false, false, 0},
+    struct Case {
+        int col, row;
+        bool walkable, tower;
+        int gid;
+    } cases[] = {
+        {0, 0, false, true, 3},                         // no ground tile: the id comes from "Towers"
+        {1, 0, true, false, 2},  {2, 0, true, true, 2}, // road that also takes towers
+        {3, 0, false, false, 1}, {4, 0, false, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.col << "," << c.row);
@@ -102,7 +112,8 @@ TEST_F(FieldFixture, TowersOccupyCellsAndBadIndicesAreHarmless) {
         EXPECT_FALSE(field.isCanSetTower(bad));
         EXPECT_EQ(field.gidAtIdx(bad), 0);
     }
-    for (int i = 0; i < field.cellCount(); ++i) EXPECT_TRUE(field.isEmptyCellOfIdx(i));
+    for (int i = 0; i < field.cellCount(); ++i)
+        EXPECT_TRUE(field.isEmptyCellOfIdx(i));
 
     // A new map starts with no occupied cells.
     field.markCell(0, true);
@@ -119,8 +130,9 @@ TEST_F(FieldFixture, NoMapMeansNoCells) {
     EXPECT_EQ(field.screenToIndexCell(Vec2(16, 16)), -1);
     EXPECT_FALSE(field.isFreeCellOfIdx(0));
     // A map without an "Enemies" layer gives no cells either.
-    std::string xml = "<map orientation=\"orthogonal\" width=\"2\" height=\"1\" tilewidth=\"32\" tileheight=\"32\">"
-                      "<layer name=\"Towers\" width=\"2\" height=\"1\"><data encoding=\"csv\">3,3</data></layer></map>";
+    std::string xml =
+        "<map orientation=\"orthogonal\" width=\"2\" height=\"1\" tilewidth=\"32\" tileheight=\"32\">"
+        "<layer name=\"Towers\" width=\"2\" height=\"1\"><data encoding=\"csv\">3,3</data></layer></map>";
     field.setMap(eng::TMXTiledMap::createWithXML(xml, "t.tmx"));
     EXPECT_EQ(field.cellCount(), 0);
     EXPECT_FALSE(field.isCanSetTower(0));

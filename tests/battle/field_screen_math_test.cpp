@@ -6,15 +6,22 @@
 using eng::Vec2;
 
 TEST(ScreenMath, AngleTurnsAndClamps) {
-    struct { float in, out; } angles[] = {
+    struct {
+        float in, out;
+    } angles[] = {
         {0, 0}, {359.5f, 359.5f}, {360, 0}, {-90, 270}, {-360, 0}, {725, 5}, {-725, 355}, {-0.5f, 359.5f},
     };
-    for (auto& c : angles) EXPECT_FLOAT_EQ(clampAngle(c.in), c.out) << c.in;
+    for (auto& c : angles)
+        EXPECT_FLOAT_EQ(clampAngle(c.in), c.out) << c.in;
 
-    struct { float in; int out; } rounds[] = {
+    struct {
+        float in;
+        int out;
+    } rounds[] = {
         {2.5f, 3}, {2.49f, 2}, {-2.5f, -2}, {-2.51f, -3}, {-0.5f, 0}, {0, 0}, {7, 7},
     };
-    for (auto& c : rounds) EXPECT_EQ(roundHalfUp(c.in), c.out) << c.in;
+    for (auto& c : rounds)
+        EXPECT_EQ(roundHalfUp(c.in), c.out) << c.in;
 
     EXPECT_EQ(clampi(5, 0, 3), 3);
     EXPECT_EQ(clampi(-1, 0, 3), 0);

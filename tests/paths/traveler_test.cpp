@@ -25,7 +25,8 @@ struct FakeEnemy : ITravelerEnemy {
     }
     // Walks n cells along the path and stands on the cell reached.
     void walk(int n) {
-        for (int i = 0; i < n; ++i) way->next();
+        for (int i = 0; i < n; ++i)
+            way->next();
         pos = way->position();
     }
 };
@@ -39,11 +40,7 @@ const std::vector<std::string> kCorridor = {
 };
 // A loop: start (1,1), checkpoints (9,1) and (9,3), finish (1,3).
 const std::vector<std::string> kLoop = {
-    "###########",
-    "#rrrrrrrrr#",
-    "#r#######r#",
-    "#rrrrrrrrr#",
-    "###########",
+    "###########", "#rrrrrrrrr#", "#r#######r#", "#rrrrrrrrr#", "###########",
 };
 
 class TravelerTest : public FieldFixture {
@@ -62,7 +59,8 @@ protected:
         r->setFinish(at(finish.first, finish.second));
         r->addCheckpoint(r->getStart(), 0);
         int n = 1;
-        for (auto& p : points) r->addCheckpoint(at(p.first, p.second), n++);
+        for (auto& p : points)
+            r->addCheckpoint(at(p.first, p.second), n++);
         r->addCheckpoint(r->getFinish(), n);
         auto t = eng::RefPtr<CacheRoadTraveler>::adopt(new CacheRoadTraveler(r));
         EXPECT_TRUE(t->build());
@@ -75,7 +73,8 @@ protected:
     }
     Cells cellsOf(const PathArray& p) const {
         Cells out;
-        for (PathCell* c : p) out.push_back({c->index() % field.getWidth(), c->index() / field.getWidth()});
+        for (PathCell* c : p)
+            out.push_back({c->index() % field.getWidth(), c->index() / field.getWidth()});
         return out;
     }
     // (cell, number) of every cell carrying a checkpoint number.
@@ -83,7 +82,8 @@ protected:
         std::vector<std::pair<std::pair<int, int>, int>> out;
         for (PathCell* c : p)
             if (c->getCheckpoint() > 0)
-                out.push_back({{c->index() % field.getWidth(), c->index() / field.getWidth()}, c->getCheckpoint()});
+                out.push_back(
+                    {{c->index() % field.getWidth(), c->index() / field.getWidth()}, c->getCheckpoint()});
         return out;
     }
     bool contains(const PathArray& p, int col, int row) const {
@@ -110,7 +110,8 @@ TEST_F(TravelerTest, RoadTravelerLaysLegsThroughTheCheckpoints) {
     ASSERT_NE(road->getGroundPath(), nullptr);
     const PathArray& ground = *road->getGroundPath();
     EXPECT_EQ(cellsOf(ground), (Cells{{2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}}));
-    EXPECT_EQ(numbersOf(ground), (std::vector<std::pair<std::pair<int, int>, int>>{{{5, 1}, 1}, {{8, 1}, 2}}));
+    EXPECT_EQ(numbersOf(ground),
+              (std::vector<std::pair<std::pair<int, int>, int>>{{{5, 1}, 1}, {{8, 1}, 2}}));
     expectConnected(ground, road->getStart());
     EXPECT_EQ(road->getAirPath()->raw(), ground.raw());
     EXPECT_TRUE(road->isBuildPath());
@@ -151,7 +152,10 @@ TEST_F(TravelerTest, SampleMapRoadIsLaidAlongItsPoints) {
         }
     }
     ASSERT_EQ(cells.size(), 4u);
-    auto xy = [&](int num) { Vec2 v = field.IdxToXY(cells[num]); return std::make_pair(int(v.x), int(v.y)); };
+    auto xy = [&](int num) {
+        Vec2 v = field.IdxToXY(cells[num]);
+        return std::make_pair(int(v.x), int(v.y));
+    };
     Road* road = makeRoad("1", xy(0), {xy(1), xy(2)}, xy(100));
     EXPECT_EQ(xy(0), std::make_pair(1, 4));
 
@@ -160,11 +164,12 @@ TEST_F(TravelerTest, SampleMapRoadIsLaidAlongItsPoints) {
     expectConnected(path, road->getStart());
     // Straight legs along the road: 13 east, 14 south, 16 east.
     EXPECT_EQ(path.size(), 43u);
-    EXPECT_EQ(numbersOf(path), (std::vector<std::pair<std::pair<int, int>, int>>{
-                                   {{14, 4}, 1}, {{14, 18}, 2}, {{30, 18}, 3}}));
+    EXPECT_EQ(numbersOf(path),
+              (std::vector<std::pair<std::pair<int, int>, int>>{{{14, 4}, 1}, {{14, 18}, 2}, {{30, 18}, 3}}));
     EXPECT_EQ(path.back()->index(), road->getFinish());
     EXPECT_FALSE(contains(path, 1, 4));
-    for (PathCell* c : path) EXPECT_TRUE(field.isFreeCellOfIdx(c->index()));
+    for (PathCell* c : path)
+        EXPECT_TRUE(field.isFreeCellOfIdx(c->index()));
 }
 
 TEST_F(TravelerTest, WalkingEnemyCopiesTheBuiltGroundPath) {
@@ -257,8 +262,8 @@ TEST_F(TravelerTest, RestoredEnemyReplansThroughTheRemainingCheckpoints) {
     way->build();
     EXPECT_EQ(cellsOf(way->points()),
               (Cells{{9, 3}, {8, 3}, {7, 3}, {6, 3}, {5, 3}, {4, 3}, {3, 3}, {2, 3}, {1, 3}}));
-    EXPECT_EQ(numbersOf(way->points()), (std::vector<std::pair<std::pair<int, int>, int>>{
-                                            {{9, 3}, 2}, {{1, 3}, 3}}));
+    EXPECT_EQ(numbersOf(way->points()),
+              (std::vector<std::pair<std::pair<int, int>, int>>{{{9, 3}, 2}, {{1, 3}, 3}}));
     EXPECT_EQ(way->getNextCheckpoint(), 2);
 
     // From the same cell with checkpoint 1 still to come, the way goes back up first.
@@ -287,7 +292,8 @@ TEST_F(TravelerTest, FlyingEnemyWayIsAlwaysValid) {
     bird.fly = true;
     bird.makeWay("1")->build();
     EXPECT_EQ(bird.way->points().raw(), road->getAirPath()->raw());
-    for (int i = 0; i < field.cellCount(); ++i) field.markCell(i, true);
+    for (int i = 0; i < field.cellCount(); ++i)
+        field.markCell(i, true);
     EXPECT_TRUE(bird.way->isValidWay());
     bird.way->setState(BuildCheck);
     bird.way->build();
@@ -310,12 +316,16 @@ TEST_F(TravelerTest, FindFirstCheckpointAndWalkingToTheEnd) {
     EXPECT_EQ(way->findFirstCheckpoint(0), -1); // no path
     EXPECT_TRUE(way->isFinish());
     PathArray path;
-    for (int col = 2; col <= 6; ++col) path.push_back(PathCell::create(field.indexToCenterCell(at(col, 1)), at(col, 1)));
+    for (int col = 2; col <= 6; ++col)
+        path.push_back(PathCell::create(field.indexToCenterCell(at(col, 1)), at(col, 1)));
     path[2]->setCheckpoint(3);
     way->setPath(path);
     way->setNextCheckpoint(7);
-    struct { int start, result; } cases[] = {{0, 3}, {2, 3}, {3, 7}, {5, 7}, {6, -1}, {-1, -1}};
-    for (auto& c : cases) EXPECT_EQ(way->findFirstCheckpoint(c.start), c.result) << c.start;
+    struct {
+        int start, result;
+    } cases[] = {{0, 3}, {2, 3}, {3, 7}, {5, 7}, {6, -1}, {-1, -1}};
+    for (auto& c : cases)
+        EXPECT_EQ(way->findFirstCheckpoint(c.start), c.result) << c.start;
 
     std::string log;
     while (!way->isFinish()) {
