@@ -74,7 +74,7 @@ protected:
         return out;
     }
     LogObj* add(const char* name, int kind = KindPlain, bool active = true, int z = 0) {
-        LogObj* o = LogObj::make(name, kind, &log_);
+        LogObj* o = LogObj::make(name, kind, &ticks_);
         if (active) o->activate();
         game().addGameObj(o, z);
         return o;
@@ -82,5 +82,5 @@ protected:
 
     eng::Scene* scene_ = nullptr;
     World* world_ = nullptr;
-    std::string log_;
+    std::string ticks_;
 };

@@ -16,14 +16,14 @@ TEST_F(WorldTest, TicksActiveObjectsInOrderIncludingOnesAddedDuringTheTick) {
     add("z", KindTower);
 
     step(0.25);
-    EXPECT_EQ(log_, "a@0.25;s@0.25;z@0.25;child@0.25;grandchild@0.25;");
+    EXPECT_EQ(ticks_, "a@0.25;s@0.25;z@0.25;child@0.25;grandchild@0.25;");
     EXPECT_EQ(world_->objectCount(), 6);
     EXPECT_EQ(names(world_->enemies()), "s");
 
     // The next tick: one more grandchild per tick from the child, none from the spawner.
-    log_.clear();
+    ticks_.clear();
     step(0.25);
-    EXPECT_EQ(log_, "a@0.25;s@0.25;z@0.25;child@0.25;grandchild@0.25;grandchild@0.25;");
+    EXPECT_EQ(ticks_, "a@0.25;s@0.25;z@0.25;child@0.25;grandchild@0.25;grandchild@0.25;");
     EXPECT_FLOAT_EQ(spawner->elapsedTime(), 0.5f);
 }
 
@@ -39,7 +39,7 @@ TEST_F(WorldTest, DeadObjectsStayListedUntilTheTwoSecondCleanUp) {
     // Frames of 0.25 s: e dies on the second tick and is drawn (hidden) but not ticked.
     std::string seen;
     for (int frame = 1; frame <= 9; ++frame) {
-        log_.clear();
+        ticks_.clear();
         step(0.25);
         seen += std::to_string(frame) + ":" + names(world_->gameObjects()) + "|" + names(world_->enemies()) + ";";
     }
@@ -56,7 +56,7 @@ TEST_F(WorldTest, RemovalAskedDuringATickWaitsForItsEnd) {
     a->onTick = [this, b](LogObj*) { game().removeGameObj(b); };
 
     step(0.25);
-    EXPECT_EQ(log_, "a@0.25;b@0.25;");
+    EXPECT_EQ(ticks_, "a@0.25;b@0.25;");
     EXPECT_EQ(names(world_->gameObjects()), "a");
     EXPECT_EQ(names(world_->enemies()), "");
     EXPECT_EQ(world_->objectCount(), 1);
@@ -78,10 +78,10 @@ TEST_F(WorldTest, BattleTimeFollowsPauseSpeedAndTheClamp) {
     for (const Row& r : rows) {
         game().setGameSpeed(r.speed);
         if (r.paused) GamePaused(nullptr);
-        log_.clear();
+        ticks_.clear();
         step(r.frame);
         GameResume(nullptr, true);
-        EXPECT_EQ(log_, r.log) << "speed " << r.speed << " paused " << r.paused << " frame " << r.frame;
+        EXPECT_EQ(ticks_, r.log) << "speed " << r.speed << " paused " << r.paused << " frame " << r.frame;
     }
 }
 
@@ -93,7 +93,7 @@ TEST_F(WorldTest, LeavingTheSceneStopsBothSchedules) {
     world_->removeFromParent(false);
     step(0.25);
     step(4);
-    EXPECT_EQ(log_, "");
+    EXPECT_EQ(ticks_, "");
     EXPECT_EQ(names(world_->gameObjects()), "a,b");
 }
 
