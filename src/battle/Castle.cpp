@@ -44,10 +44,13 @@ void Castle::playEfx() {
         efx_->getAnimation()->setRestoreOriginalFrame(false);
         efx_->setVisible(true);
         AnimatedNode* efx = efx_;
-        efx_->play(this, [this, efx] {
-            efx->setVisible(false);
-            finishEfx();
-        }, false);
+        efx_->play(
+            this,
+            [this, efx] {
+                efx->setVisible(false);
+                finishEfx();
+            },
+            false);
     } else {
         // Nothing to show: the flash is over at once.
         finishEfx();

@@ -38,7 +38,7 @@ public:
 
 private:
     int road_ = kEveryRoad;
-    eng::Node* body_ = nullptr;  // a child
+    eng::Node* body_ = nullptr;   // a child
     AnimatedNode* efx_ = nullptr; // a child
     std::string sound_;
     bool playing_ = false;

@@ -19,5 +19,6 @@ void Explosion::start(AnimatedNode* sprite) {
         return;
     }
     addChild(sprite);
-    sprite->play(this, [this] { kill(); }, false);
+    sprite->play(
+        this, [this] { kill(); }, false);
 }

@@ -70,7 +70,8 @@ void GameObj::createPolygonFromXml(XmlNode elem) {
     if (!poly) return;
     std::string text = xml_txt_str(xml_child(poly, "Points"));
     std::vector<std::string> parts = tokenize(text.c_str(), ",").value_or(std::vector<std::string>{});
-    int n = int(parts.size()) < CollisionPolygon::kMaxCapacity ? int(parts.size()) : CollisionPolygon::kMaxCapacity;
+    int n = int(parts.size()) < CollisionPolygon::kMaxCapacity ? int(parts.size())
+                                                               : CollisionPolygon::kMaxCapacity;
     CollisionPolygon* p = CollisionPolygon::create(n);
     for (int i = 0; i < n; ++i)
         p->addPoint(string2point(parts[size_t(i)].c_str(), eng::Vec2()));

@@ -40,13 +40,13 @@ TEST_F(CameraTest, ScaleLimitsKeepTheMapOverTheScreen) {
     struct Row {
         float frameW, scaleMax, asked, got;
     } rows[] = {
-        {1024, 2, 0.3f, 0.5f},             // 4:3 fits the height: 768 / 1536
-        {1024, 2, 1.5f, 1.5f},             //
-        {1024, 2, 3, 2},                   // Map/Scale/Max
-        {1366, 2, 0.5f, 1366.f / 2048.f},  // 1.78:1 fits the width
-        {1280, 2, 0.1f, 1280.f / 2048.f},  // 1.67:1
-        {1075, 2, 0.1f, 0.5f},             // 1.399:1 is still 13 tenths: the height
-        {1076, 2, 0.1f, 1076.f / 2048.f},  // 1.401:1: the width
+        {1024, 2, 0.3f, 0.5f},            // 4:3 fits the height: 768 / 1536
+        {1024, 2, 1.5f, 1.5f},            //
+        {1024, 2, 3, 2},                  // Map/Scale/Max
+        {1366, 2, 0.5f, 1366.f / 2048.f}, // 1.78:1 fits the width
+        {1280, 2, 0.1f, 1280.f / 2048.f}, // 1.67:1
+        {1075, 2, 0.1f, 0.5f},            // 1.399:1 is still 13 tenths: the height
+        {1076, 2, 0.1f, 1076.f / 2048.f}, // 1.401:1: the width
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.frameW);
@@ -156,8 +156,8 @@ TEST_F(CameraTest, OpeningMoveGlidesToTheMapCornerOnEventThree) {
     for (int frame = 0; frame < 5; ++frame) {
         step(0.25);
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%g@%g,%g;", double(world_->getScale()), double(world_->getPositionX()),
-                      double(world_->getPositionY()));
+        std::snprintf(buf, sizeof buf, "%g@%g,%g;", double(world_->getScale()),
+                      double(world_->getPositionX()), double(world_->getPositionY()));
         seen += buf;
     }
     // An action's first frame starts it without moving it; then four quarters of a second.

@@ -13,8 +13,8 @@ TEST_F(WorldTest, ObjectsInRadiusTable) {
         int kind;
         float dx, dy;
     } objs[] = {
-        {"t-centre", KindTower, 0, 0}, {"t-edge", KindTower, 30, 40},  {"t-out", KindTower, 30.5f, 40},
-        {"e-near", KindEnemy, 1, 1},   {"g-near", KindGem, -10, 0},    {"t-west", KindTower, -49, 0},
+        {"t-centre", KindTower, 0, 0}, {"t-edge", KindTower, 30, 40},    {"t-out", KindTower, 30.5f, 40},
+        {"e-near", KindEnemy, 1, 1},   {"g-near", KindGem, -10, 0},      {"t-west", KindTower, -49, 0},
         {"h-near", KindHero, 0, 5},    {"p-near", KindProjectile, 2, 0},
     };
     for (const Obj& o : objs)
@@ -34,7 +34,8 @@ TEST_F(WorldTest, ObjectsInRadiusTable) {
         {KindPlain, 1000, ""},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(names(getObjectsInRadius(c, r.radius, r.kind)), r.found) << "kind " << r.kind << " r " << r.radius;
+        EXPECT_EQ(names(getObjectsInRadius(c, r.radius, r.kind)), r.found)
+            << "kind " << r.kind << " r " << r.radius;
 
     game().setWorld(nullptr);
     EXPECT_TRUE(getObjectsInRadius(c, 50, KindTower).empty());
@@ -49,7 +50,7 @@ TEST_F(WorldTest, BodyHitsWalkTheEnemiesInListOrder) {
         bool dead;
         bool body;
     } enemies[] = {
-        {"far", 200, 100, false, true},   {"dead", 101, 100, true, true}, {"nobody", 100, 100, false, false},
+        {"far", 200, 100, false, true},   {"dead", 101, 100, true, true},  {"nobody", 100, 100, false, false},
         {"first", 104, 103, false, true}, {"second", 96, 98, false, true}, {"edge", 106, 100, false, true},
     };
     std::map<std::string, LogObj*> byName;

@@ -41,7 +41,8 @@ TEST_F(WorldTest, DeadObjectsStayListedUntilTheTwoSecondCleanUp) {
     for (int frame = 1; frame <= 9; ++frame) {
         ticks_.clear();
         step(0.25);
-        seen += std::to_string(frame) + ":" + names(world_->gameObjects()) + "|" + names(world_->enemies()) + ";";
+        seen +=
+            std::to_string(frame) + ":" + names(world_->gameObjects()) + "|" + names(world_->enemies()) + ";";
     }
     EXPECT_EQ(seen, "1:a,e,b|e;2:a,e,b|e;3:a,e,b|e;4:a,e,b|e;5:a,e,b|e;6:a,e,b|e;7:a,e,b|e;8:a,b|;9:a,b|;");
     EXPECT_EQ(world_->objectCount(), 2);
