@@ -86,16 +86,24 @@ TEST_F(WorldTest, BattleTimeFollowsPauseSpeedAndTheClamp) {
     }
 }
 
-TEST_F(WorldTest, LeavingTheSceneStopsBothSchedules) {
+TEST_F(WorldTest, LeavingTheSceneStopsBothSchedulesAndEnteringStartsThem) {
     LogObj* a = add("a");
     a->kill();
     add("b");
     eng::RefPtr<World> keep(world_);
     world_->removeFromParent(false);
+    EXPECT_FALSE(world_->isScheduled(ENG_SCHEDULE(World::update)));
+    EXPECT_FALSE(world_->isScheduled(ENG_SCHEDULE(World::garbageCollector)));
     step(0.25);
     step(4);
     EXPECT_EQ(ticks_, "");
     EXPECT_EQ(names(world_->gameObjects()), "a,b");
+
+    scene_->addChild(world_, 0);
+    step(0.25);
+    EXPECT_EQ(ticks_, "b@0.25;");
+    step(2);
+    EXPECT_EQ(names(world_->gameObjects()), "b");
 }
 
 } // namespace
