@@ -1,8 +1,11 @@
 #include "battle/Game.h"
 #include "app/GamePause.h"
 #include "battle/GameSeams.h"
+#include "battle/ScreenMath.h"
+#include "battle/World.h"
 #include "core/Random.h"
 #include "data/XmlDB.h"
+#include "tilemap/TMXTiledMap.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -127,43 +130,60 @@ void Game::setWorld(eng::Ref* ref, IBattleWorld* view) {
     worldView_ = ref ? view : nullptr;
 }
 
-// --- waiting for the world class: these become one-line forwards to it ------------------------
+// --- the world ----------------------------------------------------------------------------
+World* Game::battleWorld() const {
+    return dynamic_cast<World*>(worldRef_.get());
+}
+
 void Game::addGameObj(GameObj* obj, int z) {
-    (void)obj;
-    (void)z;
+    if (World* w = battleWorld()) w->addGameObj(obj, z);
 }
 void Game::removeGameObj(GameObj* obj) {
-    (void)obj;
+    if (World* w = battleWorld()) w->removeGameObj(obj);
 }
 void Game::reorderGameObj(GameObj* obj, int z) {
-    (void)obj;
-    (void)z;
+    World* w = battleWorld();
+    if (w && obj) w->reorderChild(obj, z);
 }
-Enemy* Game::hitCheckBody(GameObj* obj, GameObj* except) {
-    (void)obj;
-    (void)except;
-    return nullptr;
+GameObj* Game::hitCheckBody(GameObj* obj, GameObj* except) {
+    World* w = battleWorld();
+    return w ? w->hitCheckBody(obj, except) : nullptr;
 }
-std::vector<Enemy*> Game::allHitCheckBody(GameObj* obj, GameObj* except) {
-    (void)obj;
-    (void)except;
-    return {};
+std::vector<GameObj*> Game::allHitCheckBody(GameObj* obj, GameObj* except) {
+    World* w = battleWorld();
+    return w ? w->allHitCheckBody(obj, except) : std::vector<GameObj*>{};
 }
 eng::Vec2 Game::touchToWorld(const eng::Touch* touch) {
-    (void)touch;
-    return eng::Vec2{};
+    return screenToWorld(toucheToGLPoint(touch));
 }
 eng::Vec2 Game::screenToWorld(eng::Vec2 p) {
-    return p;
+    World* w = battleWorld();
+    return w ? w->convertToNodeSpace(p) : p;
 }
 eng::Vec2 Game::worldToScreen(eng::Vec2 p) {
-    return p;
+    World* w = battleWorld();
+    return w ? w->convertToWorldSpace(p) : p;
 }
 eng::Node* Game::towerRange() {
-    return nullptr;
+    World* w = battleWorld();
+    return w ? w->getChildByTag(World::kTagTowerRange) : nullptr;
 }
-void Game::showTowersGrid() {}
-void Game::hideTowersGrid() {}
+
+namespace {
+void setTowersGridVisible(World* w, bool on) {
+    if (!w) return;
+    auto* map = dynamic_cast<eng::TMXTiledMap*>(w->getChildByTag(World::kTagMap));
+    if (!map) return;
+    if (eng::TMXLayer* layer = map->layerNamed("Towers")) layer->setVisible(on);
+}
+} // namespace
+
+void Game::showTowersGrid() {
+    setTowersGridVisible(battleWorld(), true);
+}
+void Game::hideTowersGrid() {
+    setTowersGridVisible(battleWorld(), false);
+}
 
 void Game::rebuildEnemyPath(bool all) {
     if (const auto& rebuild = gameSeams().rebuildRoads) rebuild(all ? 3 : 2);

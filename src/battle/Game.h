@@ -17,7 +17,7 @@ class Node;
 class Touch;
 } // namespace eng
 class GameObj;
-class Enemy;
+class World;
 
 // The options the camera, the touch handling and the menus read.
 struct GameOptions {
@@ -103,17 +103,28 @@ public:
     void setWorld(std::nullptr_t) { setWorld(nullptr, nullptr); }
     void setWorld(eng::Ref* ref, IBattleWorld* view);
 
-    // Forwarded to the world's own operations once the world class exists; until then they
-    // do nothing and answer none (the input point for the conversions).
+    // The world as the battle world class; null when none is set or the set one is another
+    // kind of world (the rules' tests use plain lists).
+    World* battleWorld() const;
+
+    // Forwarded to the battle world; without one they do nothing and answer none (the
+    // conversions answer their input point).
+    // Enemies join both of the world's lists, other kinds the object list.
     void addGameObj(GameObj* obj, int z);
+    // Out of the world with clean-up (held back to the end of a running tick).
     void removeGameObj(GameObj* obj);
     void reorderGameObj(GameObj* obj, int z);
-    Enemy* hitCheckBody(GameObj* obj, GameObj* except);
-    std::vector<Enemy*> allHitCheckBody(GameObj* obj, GameObj* except);
+    // The enemy (a game object of kind 1) whose body touches obj, neither obj nor except.
+    GameObj* hitCheckBody(GameObj* obj, GameObj* except);
+    std::vector<GameObj*> allHitCheckBody(GameObj* obj, GameObj* except);
+    // The touch's location (GL points) in the world layer's own coordinates, which include
+    // the world's scale and position.
     eng::Vec2 touchToWorld(const eng::Touch* touch);
     eng::Vec2 screenToWorld(eng::Vec2 p);
     eng::Vec2 worldToScreen(eng::Vec2 p);
+    // The world's tag-5 child, the tower range indicator.
     eng::Node* towerRange();
+    // Shows or hides layer "Towers" of the tile map (the world's tag-1 child).
     void showTowersGrid();
     void hideTowersGrid();
 
