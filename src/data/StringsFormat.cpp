@@ -1,4 +1,5 @@
 #include "data/StringsFormat.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -148,6 +149,9 @@ std::string formatTextArgs(const std::string& format, const std::vector<TextArg>
             out += arg.asString();
             continue;
         }
+        // '#' means nothing for d, i and u, and printf does not define it there.
+        if (conv == 'd' || conv == 'i' || conv == 'u')
+            flags.erase(std::remove(flags.begin(), flags.end(), '#'), flags.end());
         std::string spec = "%" + flags;
         if (width >= 0) spec += std::to_string(width);
         if (precision >= 0) spec += "." + std::to_string(precision);
