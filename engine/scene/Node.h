@@ -104,7 +104,7 @@ public:
     Vec2 convertToNodeSpaceAR(const Vec2& world) const { return convertToNodeSpace(world) - getAnchorPointInPoints(); }
     Vec2 convertTouchToNodeSpace(const Touch* touch) const;
     // The content rectangle in the parent's coordinates.
-    Rect boundingBox() const;
+    virtual Rect boundingBox() const;
 
     // --- life cycle ------------------------------------------------------
     // Called when the node joins a running scene (also when added to a running parent).

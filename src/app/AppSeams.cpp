@@ -2,6 +2,7 @@
 #include "app/CALog.h"
 #include "core/Log.h"
 #include "data/GameCfg.h"
+#include "data/Stringss.h"
 #include "render/Texture2D.h"
 #include <cstdarg>
 #include <cstdio>
@@ -64,6 +65,7 @@ void appSetTextureAlphaFormat() {
 }
 void appSwitchStringsLanguage() {
     appTrace("switchStringsLanguage");
+    Stringss::getInstance().setLanguage(Stringss::getInstance().currentLanguage());
 }
 
 void appLog(const char* fmt, ...) {

@@ -45,13 +45,7 @@ TEST_F(LifecycleTest, BackgroundAndForegroundSequences) {
     std::string cfg = eng::FileUtils::instance().getWritablePath() + "cfg.dat";
     std::remove(cfg.c_str());
     d.handleEnterBackground(); // the engine hands it to the application object
-    // The settings file's own log lines name temporary paths; keep the steps alone.
-    std::string kept;
-    for (size_t a = 0, b; (b = steps.find(';', a)) != std::string::npos; a = b + 1) {
-        std::string line = steps.substr(a, b - a);
-        if (line.rfind("encodeXmlFile", 0) != 0 && line.rfind("Saving file", 0) != 0) kept += line + ";";
-    }
-    EXPECT_EQ(kept, "save all(P);P:pauseMusic;P:pauseEffects;P:saveSettings;P:stopPlayTimer;"
+    EXPECT_EQ(lifecycleSteps(), "save all(P);P:pauseMusic;P:pauseEffects;P:saveSettings;P:stopPlayTimer;"
                     "P:setupNotifications;");
     EXPECT_TRUE(eng::FileUtils::instance().isFileExist(cfg));
     EXPECT_TRUE(d.isPaused());
@@ -122,7 +116,7 @@ TEST_F(LifecycleTest, NativeEntryPoints) {
         };
         steps.clear();
         k.call();
-        EXPECT_EQ(steps, k.expected);
+        EXPECT_EQ(lifecycleSteps(), k.expected);
         EXPECT_EQ(IsGamePaused(), k.pausedAfter);
         EXPECT_EQ(GamePause::getInstance().getCounter(), k.counterAfter);
     }
