@@ -1,0 +1,268 @@
+#include "battle/Game.h"
+#include "app/GamePause.h"
+#include "battle/GameSeams.h"
+#include "core/Random.h"
+#include "data/XmlDB.h"
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace {
+float childFloat(XmlNode parent, const char* name, float def) {
+    return xml_txt_float(xml_child(parent, name), def);
+}
+
+// The three values of an Easy/Normal/Hard (or Slow/Normal/Fast) element.
+void readTriple(XmlNode e, const char* const names[3], float out[3]) {
+    for (int i = 0; i < 3; ++i)
+        out[i] = childFloat(e, names[i], out[i]);
+}
+} // namespace
+
+GameTuning readGameTuning(XmlNode root) {
+    static const char* const kSpeeds[3] = {"Slow", "Normal", "Fast"};
+    static const char* const kLevels[3] = {"Easy", "Normal", "Hard"};
+    GameTuning t;
+    XmlNode cfg = xml_child(root, "Cfg");
+    readTriple(xml_child(cfg, "Speed"), kSpeeds, t.speed);
+    readTriple(xml_child(cfg, "Difficulty"), kLevels, t.difficulty);
+    readTriple(xml_child(cfg, "ScoreModifiers"), kLevels, t.scoreModifier);
+    t.restartCost = xml_txt_int(xml_child(cfg, "RestartCost"), t.restartCost);
+
+    GameOptions& o = t.options;
+    o.towerClickZone = childFloat(cfg, "TowerClickZone", o.towerClickZone);
+    XmlNode map = xml_child(root, "Map");
+    XmlNode scale = xml_child(map, "Scale");
+    o.scaleFactor = childFloat(scale, "Factor", o.scaleFactor);
+    o.scaleInverse = xml_txt_bool(xml_child(scale, "Inverse"), o.scaleInverse);
+    o.scaleMax = childFloat(scale, "Max", o.scaleMax);
+    XmlNode scroll = xml_child(map, "Scroll");
+    o.scrollFactor = childFloat(scroll, "Factor", o.scrollFactor);
+    o.scrollInverse = xml_txt_bool(xml_child(scroll, "Inverse"), o.scrollInverse);
+    XmlNode game = xml_child(root, "Game");
+    o.sellPercent = xml_txt_double(xml_child(game, "SellPercent"), o.sellPercent);
+    o.towerOffset = xml_txt_point(xml_child(game, "TowerOffset"), o.towerOffset);
+    return t;
+}
+
+Game& Game::getInstance() {
+    static Game game;
+    return game;
+}
+
+Game::Game()
+    : tuning_(readGameTuning(XmlDB::getInstance()->getDoc(XmlDBGame))),
+      player_(eng::RefPtr<PlayerInfo>::adopt(new PlayerInfo)),
+      info_(eng::RefPtr<GameInfo>::adopt(new GameInfo)) {
+    resetGameValue();
+}
+
+Game::~Game() {
+    player_->detach();
+    info_->detach();
+}
+
+void Game::setGameMode(int mode) {
+    if (mode < ModeCampaign || mode > ModeSurvival) return;
+    mode_ = mode;
+}
+
+void Game::setDifficulty(int d) {
+    if (d < DifficultyEasy || d > DifficultyHard) return;
+    difficulty_ = d;
+}
+
+void Game::setGameSpeed(int s) {
+    if (s < SpeedSlow || s > SpeedFast) return;
+    speed_ = s;
+}
+
+float Game::scoreModifier(int d) const {
+    if (d < DifficultyEasy || d > DifficultyHard) return 1.f;
+    return tuning_.scoreModifier[d];
+}
+
+const char* Game::difficultyName() const {
+    static const char* const kNames[3] = {"Easy", "Normal", "Hard"};
+    return kNames[difficulty_];
+}
+
+const char* Game::gameModeName() const {
+    static const char* const kNames[2] = {"Campaign", "Survival"};
+    return kNames[mode_];
+}
+
+float Game::gameDt(float dt) {
+    if (IsGamePaused()) return 0.f;
+    if (!(dt >= 0.001f)) dt = 0.001f; // NaN too
+    dt = std::min(dt, 1.f);
+    return dt * getInstance().getGameSpeedVal();
+}
+
+void Game::addPlayerMoney(double x) {
+    player_->addMoney(x);
+    if (const auto& count = gameSeams().statisticsMoney) count(x);
+}
+
+void Game::subPlayerMoney(double x) {
+    player_->subMoney(x);
+}
+
+void Game::addPlayerScore(double x) {
+    player_->addScore(x);
+}
+
+void Game::resetGameValue() {
+    GameResume(nullptr, true);
+    speed_ = SpeedNormal;
+    player_->resetValue();
+    info_->setLevel(0);
+    mode_ = ModeCampaign;
+    difficulty_ = DifficultyNormal;
+}
+
+void Game::setWorld(eng::Ref* ref, IBattleWorld* view) {
+    worldRef_ = ref;
+    worldView_ = ref ? view : nullptr;
+}
+
+// --- waiting for the world class: these become one-line forwards to it ------------------------
+void Game::addGameObj(GameObj* obj, int z) {
+    (void)obj;
+    (void)z;
+}
+void Game::removeGameObj(GameObj* obj) {
+    (void)obj;
+}
+void Game::reorderGameObj(GameObj* obj, int z) {
+    (void)obj;
+    (void)z;
+}
+Enemy* Game::hitCheckBody(GameObj* obj, GameObj* except) {
+    (void)obj;
+    (void)except;
+    return nullptr;
+}
+std::vector<Enemy*> Game::allHitCheckBody(GameObj* obj, GameObj* except) {
+    (void)obj;
+    (void)except;
+    return {};
+}
+eng::Vec2 Game::touchToWorld(const eng::Touch* touch) {
+    (void)touch;
+    return eng::Vec2{};
+}
+eng::Vec2 Game::screenToWorld(eng::Vec2 p) {
+    return p;
+}
+eng::Vec2 Game::worldToScreen(eng::Vec2 p) {
+    return p;
+}
+eng::Node* Game::towerRange() {
+    return nullptr;
+}
+void Game::showTowersGrid() {}
+void Game::hideTowersGrid() {}
+
+void Game::rebuildEnemyPath(bool all) {
+    if (const auto& rebuild = gameSeams().rebuildRoads) rebuild(all ? 3 : 2);
+    IBattleWorld* w = world();
+    if (!w) return;
+    for (size_t i = 0; i < w->enemyCount(); ++i) {
+        ITargetEnemy* e = w->enemyAt(i);
+        if (e && !e->targetDead() && !e->targetNeedDel()) e->targetRebuildPath(all);
+    }
+}
+
+void Game::searchNumTarget(eng::Vec2 center, float radius, int count, int filter,
+                           std::vector<ITargetEnemy*>& out) {
+    out.clear();
+    IBattleWorld* w = world();
+    if (!w || w->enemyCount() == 0) return;
+
+    targets_.clear();
+    const bool stopAtFirst = filter == SearchFirst && count != -1;
+    for (size_t i = 0; i < w->enemyCount(); ++i) {
+        ITargetEnemy* e = w->enemyAt(i);
+        if (!e || !e->targetActive() || e->targetDead() || e->targetNeedDel()) continue;
+        float d = center.distance(e->targetPosition());
+        // An enemy exactly on the centre is never found.
+        if (d <= radius && d > 0) targets_.emplace_back(e, d);
+        if (stopAtFirst && !targets_.empty()) break;
+    }
+
+    size_t n = targets_.size();
+    if (count != -1) n = count < 0 ? 0 : std::min(n, static_cast<size_t>(count));
+    if (n == 0) return;
+
+    // Sorted whenever there is more than one candidate, not only when more than one is
+    // taken: a single nearest (or farthest) target must still be the nearest one.
+    if (targets_.size() > 1 && (filter == SearchNearest || filter == SearchFarthest)) {
+        // Selection sort on whole distances: equal whole distances keep no finer order.
+        for (size_t i = 0; i + 1 < targets_.size(); ++i) {
+            size_t best = i;
+            for (size_t j = i + 1; j < targets_.size(); ++j)
+                if (static_cast<long>(targets_[j].second) < static_cast<long>(targets_[best].second))
+                    best = j;
+            if (best != i) std::swap(targets_[i], targets_[best]);
+        }
+    }
+
+    out.reserve(n);
+    for (size_t k = 0; k < n; ++k) {
+        size_t pick = 0;
+        if (filter == SearchRandom)
+            pick = eng::randomU32() % targets_.size();
+        else if (filter == SearchLast || filter == SearchFarthest)
+            pick = targets_.size() - 1;
+        out.push_back(targets_[pick].first);
+        targets_.erase(targets_.begin() + static_cast<long>(pick));
+    }
+}
+
+std::vector<ITargetEnemy*> Game::searchNumTarget(eng::Vec2 center, float radius, int count, int filter) {
+    std::vector<ITargetEnemy*> out;
+    searchNumTarget(center, radius, count, filter, out);
+    return out;
+}
+
+ITargetEnemy* Game::searchTarget(eng::Vec2 center, float radius, int filter) {
+    std::vector<ITargetEnemy*> one;
+    searchNumTarget(center, radius, 1, filter, one);
+    return one.empty() ? nullptr : one.front();
+}
+
+namespace {
+std::string counterKey(const char* prefix, int levelId) {
+    char key[48];
+    std::snprintf(key, sizeof key, "%s%d", prefix, levelId);
+    return key;
+}
+
+int levelCounter(const char* prefix, int levelId) {
+    const auto& read = gameSeams().userDataInt;
+    return read ? read(counterKey(prefix, levelId), 0) : 0;
+}
+
+void bumpLevelCounter(const char* prefix, int levelId) {
+    const auto& write = gameSeams().userDataSetInt;
+    if (!write) return;
+    int n = levelCounter(prefix, levelId);
+    if (n < 0) n = 0;
+    if (n < INT32_MAX) write(counterKey(prefix, levelId), n + 1);
+}
+} // namespace
+
+int Game::defeatCount(int levelId) const {
+    return levelCounter("lvl_defeat", levelId);
+}
+int Game::victoryCount(int levelId) const {
+    return levelCounter("lvl_win", levelId);
+}
+void Game::countDefeat(int levelId) {
+    bumpLevelCounter("lvl_defeat", levelId);
+}
+void Game::countVictory(int levelId) {
+    bumpLevelCounter("lvl_win", levelId);
+}

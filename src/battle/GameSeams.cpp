@@ -1,0 +1,6 @@
+#include "battle/GameSeams.h"
+
+GameSeams& gameSeams() {
+    static GameSeams seams;
+    return seams;
+}
