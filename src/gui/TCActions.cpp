@@ -1,18 +1,9 @@
 #include "gui/TCActions.h"
 #include "app/GamePause.h"
 #include <cstdarg>
-#if __has_include("battle/Game.h")
 #include "battle/Game.h"
-#define BH_HAVE_GAME 1
-#endif
 
-float tcGameSpeed() {
-#ifdef BH_HAVE_GAME
-    return Game::getInstance().getGameSpeedVal();
-#else
-    return 1.0f;
-#endif
-}
+float tcGameSpeed() { return Game::getInstance().getGameSpeedVal(); }
 
 TCIntervalAction* TCIntervalAction::create(float duration) {
     return eng::autoreleased(new TCIntervalAction(duration));

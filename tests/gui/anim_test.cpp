@@ -3,10 +3,7 @@
 #include "gui/AnimSprites.h"
 #include "gui/TCActions.h"
 #include "support/TestLog.h"
-#if __has_include("battle/Game.h")
 #include "battle/Game.h"
-#define BH_TEST_GAME_SPEED 1
-#endif
 
 using namespace eng;
 
@@ -176,9 +173,7 @@ protected:
         scene_->addChild(anim_);
     }
     void TearDown() override {
-#ifdef BH_TEST_GAME_SPEED
         Game::getInstance().setGameSpeed(SpeedNormal);
-#endif
         Anim::TearDown();
     }
     // The frame shown after each step; '.' once no action runs.
@@ -204,7 +199,6 @@ TEST_F(GameClock, TCAnimateAtNormalSpeedAndPaused) {
     EXPECT_EQ(run(6), "2233..");
 }
 
-#ifdef BH_TEST_GAME_SPEED
 TEST_F(GameClock, TCAnimateFollowsTheGameSpeed) {
     struct Case {
         int speed;
@@ -217,7 +211,6 @@ TEST_F(GameClock, TCAnimateFollowsTheGameSpeed) {
         EXPECT_EQ(run(15), c.frames) << "speed " << c.speed;
     }
 }
-#endif
 
 TEST_F(GameClock, NestedActionsFollowTheOutermostClock) {
     // Inside a plain sequence a TCAnimate follows real time, pause or not.
@@ -232,6 +225,17 @@ TEST_F(GameClock, NestedActionsFollowTheOutermostClock) {
     EXPECT_EQ(run(3), "333"); // not even started: still the frame the first animation left
     GameResume(nullptr, false);
     EXPECT_EQ(run(6), "001122");
+
+    // At double speed only the outer clock counts as well.
+    Game::getInstance().setGameSpeed(SpeedFast);
+    anim_->getSprite()->stopAllActions();
+    anim_->getSprite()->runAction(
+        Sequence::createWithTwoActions(TCAnimate::create(anim_->getAnimation()), DelayTime::create(0.125f)));
+    EXPECT_EQ(run(7), "0011223");
+    anim_->getSprite()->stopAllActions();
+    anim_->getSprite()->runAction(
+        TCSequence::createWithTwoActions(Animate::create(anim_->getAnimation()), DelayTime::create(0.125f)));
+    EXPECT_EQ(run(6), "01233.");
 }
 
 TEST_F(GameClock, LoopingPlayRepeatsAndPlayWithCallbackEndsOnce) {
