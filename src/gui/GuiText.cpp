@@ -1,4 +1,6 @@
 #include "gui/GuiText.h"
 #include "data/Stringss.h"
 
-std::string guiAliasText(const std::string& key) { return aliasToText(key); }
+std::string guiAliasText(const std::string& key) {
+    return aliasToText(key);
+}

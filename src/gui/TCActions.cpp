@@ -3,13 +3,17 @@
 #include <cstdarg>
 #include "battle/Game.h"
 
-float tcGameSpeed() { return Game::getInstance().getGameSpeedVal(); }
+float tcGameSpeed() {
+    return Game::getInstance().getGameSpeedVal();
+}
 
 TCIntervalAction* TCIntervalAction::create(float duration) {
     return eng::autoreleased(new TCIntervalAction(duration));
 }
 
-void TCIntervalAction::step(float dt) { ActionInterval::step(dt * tcGameSpeed()); }
+void TCIntervalAction::step(float dt) {
+    ActionInterval::step(dt * tcGameSpeed());
+}
 
 TCFadeTo* TCFadeTo::create(float duration, uint8_t opacity) {
     auto* a = new TCFadeTo(duration);
@@ -17,7 +21,9 @@ TCFadeTo* TCFadeTo::create(float duration, uint8_t opacity) {
     return eng::autoreleased(a);
 }
 
-void TCFadeTo::step(float dt) { FadeTo::step(dt * tcGameSpeed()); }
+void TCFadeTo::step(float dt) {
+    FadeTo::step(dt * tcGameSpeed());
+}
 
 TCAnimate* TCAnimate::create(eng::Animation* animation) {
     auto* a = new TCAnimate();

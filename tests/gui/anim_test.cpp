@@ -27,7 +27,8 @@ protected:
         for (int n : numbers) {
             char name[64];
             std::snprintf(name, sizeof name, "%s%02d.png", prefix.c_str(), n);
-            SpriteFrameCache::instance().addSpriteFrame(SpriteFrame::create(sheet_, Rect(float(n) * 8, 0, 8, 8)), name);
+            SpriteFrameCache::instance().addSpriteFrame(
+                SpriteFrame::create(sheet_, Rect(float(n) * 8, 0, 8, 8)), name);
         }
     }
     // The index of the frame a sprite shows, by its rectangle (8 wide cells).
@@ -52,12 +53,14 @@ TEST_F(Anim, SetFrameFollowsTheOwnersClock) {
         int looping, once;
     } steps[] = {
         // delay 0.125, 5 frames: index = elapsed / 0.125
-        {0, 0, 0}, {0.125f, 1, 1}, {0.0625f, 1, 1}, {0.0625f, 2, 2}, {0.25f, 4, 4},
-        {0.125f, 0, 4}, // 0.625 s: past the end
-        {0.25f, 2, 4},  {1.0f, 0, 4},
+        {0, 0, 0},       {0.125f, 1, 1}, {0.0625f, 1, 1},
+        {0.0625f, 2, 2}, {0.25f, 4, 4},  {0.125f, 0, 4}, // 0.625 s: past the end
+        {0.25f, 2, 4},   {1.0f, 0, 4},
     };
-    AnimationSprite* loop = AnimationSprite::newSprFromXml(parse("<A><Ani frames='run_' delay='0.125' loop='true'/></A>"));
-    AnimationSprite* once = AnimationSprite::newSprFromXml(parse("<A><Ani frames='run_' delay='0.125'/></A>"));
+    AnimationSprite* loop =
+        AnimationSprite::newSprFromXml(parse("<A><Ani frames='run_' delay='0.125' loop='true'/></A>"));
+    AnimationSprite* once =
+        AnimationSprite::newSprFromXml(parse("<A><Ani frames='run_' delay='0.125'/></A>"));
     ASSERT_TRUE(loop && once);
     EXPECT_EQ(loop->getCurrentFrame(), 5u); // one past the last: the first setFrame shows a frame
     for (auto& s : steps) {
@@ -72,7 +75,8 @@ TEST_F(Anim, SetFrameFollowsTheOwnersClock) {
     EXPECT_EQ(once->getElapsed(), 0.625f);
 
     // The decimal delays of real content: 0.25 s shows frame 2; 0.6 s frame 1 (looping) or 4.
-    AnimationSprite* a = AnimationSprite::newSprFromXml(parse("<A><Ani frames='run_' delay='0.1' loop='true'/></A>"));
+    AnimationSprite* a =
+        AnimationSprite::newSprFromXml(parse("<A><Ani frames='run_' delay='0.1' loop='true'/></A>"));
     AnimationSprite* b = AnimationSprite::newSprFromXml(parse("<A><Ani frames='run_' delay='0.1'/></A>"));
     for (int i = 0; i < 5; ++i)
         a->setFrame(0.05f), b->setFrame(0.05f);
@@ -99,7 +103,8 @@ TEST_F(Anim, AnimationSpriteLook) {
 }
 
 TEST_F(Anim, GridSpriteCells) {
-    XmlNode e = parse("<S col='4' row='2'><File>sheet.png</File><Ani delay='0.125'><f>6 3</f><f>1</f><f>9</f></Ani></S>");
+    XmlNode e = parse(
+        "<S col='4' row='2'><File>sheet.png</File><Ani delay='0.125'><f>6 3</f><f>1</f><f>9</f></Ani></S>");
     ::Sprite* s = ::Sprite::newSprFromXml(e);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(xml_txt_str(xml_child(e, "File")), "Images/sheet.png");
@@ -112,7 +117,8 @@ TEST_F(Anim, GridSpriteCells) {
                                   Rect(192, 0, 64, 64), Rect(64, 0, 64, 64)};
     EXPECT_EQ(cells, expected);
 
-    ::Sprite* all = ::Sprite::newSprFromXml(parse("<S col='0' row='2'><File>Images/sheet.png</File><Ani/></S>"));
+    ::Sprite* all =
+        ::Sprite::newSprFromXml(parse("<S col='0' row='2'><File>Images/sheet.png</File><Ani/></S>"));
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(all->getContentSize(), Size(256, 64)); // col 0 counts as 1
     ASSERT_EQ(all->getAnimation()->frameCount(), 2u);
@@ -123,9 +129,11 @@ TEST_F(Anim, ObjectStateDirections) {
     for (const char* d : {"East", "South", "West"})
         addFrames(std::string("u_") + d + "_", {0, 1});
     Scene* scene = runningScene();
-    ObjectState* o = ObjectState::newObjStateFromXml(
-        parse("<S aniAutoPlay='true'><South><Ani frames='u_South_' delay='0.25' loop='true'/><Color>1 2 3 4</Color></South>"
-              "<East><Ani frames='u_East_'/><Color>9 9 9 9</Color></East><West><Ani frames='u_West_'/></West></S>"));
+    ObjectState* o =
+        ObjectState::newObjStateFromXml(parse("<S aniAutoPlay='true'><South><Ani frames='u_South_' "
+                                              "delay='0.25' loop='true'/><Color>1 2 3 4</Color></South>"
+                                              "<East><Ani frames='u_East_'/><Color>9 9 9 "
+                                              "9</Color></East><West><Ani frames='u_West_'/></West></S>"));
     ASSERT_NE(o, nullptr);
     EXPECT_TRUE(o->aniAutoPlay());
     scene->addChild(o);
@@ -203,7 +211,8 @@ TEST_F(GameClock, TCAnimateFollowsTheGameSpeed) {
     struct Case {
         int speed;
         const char* frames;
-    } cases[] = {{SpeedSlow, "000011112222333"}, {SpeedNormal, "00112233......."}, {SpeedFast, "0123..........."}};
+    } cases[] = {
+        {SpeedSlow, "000011112222333"}, {SpeedNormal, "00112233......."}, {SpeedFast, "0123..........."}};
     for (auto& c : cases) {
         Game::getInstance().setGameSpeed(c.speed);
         anim_->getSprite()->stopAllActions();
@@ -239,7 +248,8 @@ TEST_F(GameClock, NestedActionsFollowTheOutermostClock) {
 }
 
 TEST_F(GameClock, LoopingPlayRepeatsAndPlayWithCallbackEndsOnce) {
-    AnimationSprite* loop = AnimationSprite::newSprFromXml(parse("<A><Ani frames='walk_' delay='0.25' loop='true' play='true'/></A>"));
+    AnimationSprite* loop = AnimationSprite::newSprFromXml(
+        parse("<A><Ani frames='walk_' delay='0.25' loop='true' play='true'/></A>"));
     scene_->addChild(loop);
     std::string seen;
     for (int i = 0; i < 20; ++i) {
@@ -252,7 +262,8 @@ TEST_F(GameClock, LoopingPlayRepeatsAndPlayWithCallbackEndsOnce) {
 
     std::string log;
     RefPtr<Node> target(Node::create());
-    anim_->play(target.get(), [&log] { log += "done;"; }, false);
+    anim_->play(
+        target.get(), [&log] { log += "done;"; }, false);
     EXPECT_EQ(anim_->getCurrentFrame(), 4u);
     run(12);
     EXPECT_EQ(log, "done;");
@@ -268,8 +279,9 @@ TEST_F(GameClock, TCFadeToAndTCIntervalActionAndChains) {
     EXPECT_EQ(anim_->getOpacity(), 55);
 
     std::string log;
-    TCSequence* s = TCSequence::actions(CallFunc::create([&] { log += "a;"; }), TCIntervalAction::create(0.25f),
-                                        CallFunc::create([&] { log += "b;"; }), nullptr);
+    TCSequence* s =
+        TCSequence::actions(CallFunc::create([&] { log += "a;"; }), TCIntervalAction::create(0.25f),
+                            CallFunc::create([&] { log += "b;"; }), nullptr);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getDuration(), 0.25f);
     anim_->runAction(s);

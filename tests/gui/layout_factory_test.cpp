@@ -15,7 +15,9 @@ namespace {
 class CampaignTarget : public Node {
 public:
     std::string log;
-    void cbPlay(Ref* sender) { log += "campaign.play(" + std::to_string(static_cast<Node*>(sender)->getTag()) + ");"; }
+    void cbPlay(Ref* sender) {
+        log += "campaign.play(" + std::to_string(static_cast<Node*>(sender)->getTag()) + ");";
+    }
     void cbBack(Ref*) { log += "campaign.back;"; }
 };
 class LevelTarget : public Node {
@@ -48,15 +50,17 @@ struct Row {
     float sx, sy, rot;
     int z;
     bool operator==(const Row& o) const {
-        return tag == o.tag && kind == o.kind && pos == o.pos && sx == o.sx && sy == o.sy && rot == o.rot && z == o.z;
+        return tag == o.tag && kind == o.kind && pos == o.pos && sx == o.sx && sy == o.sy && rot == o.rot &&
+               z == o.z;
     }
 };
 std::ostream& operator<<(std::ostream& os, const Row& r) {
-    return os << "{" << r.tag << " " << r.kind << " (" << r.pos.x << "," << r.pos.y << ") s" << r.sx << "," << r.sy
-              << " r" << r.rot << " z" << r.z << "}";
+    return os << "{" << r.tag << " " << r.kind << " (" << r.pos.x << "," << r.pos.y << ") s" << r.sx << ","
+              << r.sy << " r" << r.rot << " z" << r.z << "}";
 }
 Row rowOf(Node* n) {
-    return {n->getTag(), kindOf(n), n->getPosition(), n->getScaleX(), n->getScaleY(), n->getRotation(), n->getZOrder()};
+    return {n->getTag(),    kindOf(n),        n->getPosition(), n->getScaleX(),
+            n->getScaleY(), n->getRotation(), n->getZOrder()};
 }
 
 class LayoutFactory : public GuiTest {
@@ -65,7 +69,8 @@ protected:
         GuiTest::SetUp();
         writePng("Images/solid.png", 32, 8);
         Texture2D* t = TextureCache::instance().addImage("Images/solid.png");
-        SpriteFrameCache::instance().addSpriteFrame(SpriteFrame::create(t, Rect(0, 0, 12, 6)), "f_normal.png");
+        SpriteFrameCache::instance().addSpriteFrame(SpriteFrame::create(t, Rect(0, 0, 12, 6)),
+                                                    "f_normal.png");
         SpriteFrameCache::instance().addSpriteFrame(SpriteFrame::create(t, Rect(12, 0, 12, 6)), "f_sel.png");
         tree_ = xml_child(fixture("gui/layout.xml"), "Tree");
         ASSERT_NE(tree_, nullptr);
@@ -81,10 +86,10 @@ protected:
 TEST_F(LayoutFactory, EveryKindTakesItsPositionScaleTagAndZ) {
     Node* root = build(nullptr);
     std::vector<Row> expected = {
-        {1, "node", {0, 0}, 1, 1, 0, 0},       // one zero coordinate: no position
-        {2, "node", {100, 5}, 1, 1, 30, 3},    // "node" reads no scale
+        {1, "node", {0, 0}, 1, 1, 0, 0},         // one zero coordinate: no position
+        {2, "node", {100, 5}, 1, 1, 30, 3},      // "node" reads no scale
         {3, "layer", {0, 0}, 0.5f, 0.25f, 0, 0}, // layers ignore "pos"
-        {4, "node", {10, 20}, 2, 3, 45, -2},   // a label without text
+        {4, "node", {10, 20}, 2, 3, 45, -2},     // a label without text
         {5, "label", {300, 200}, 1, 1, 0, 2},
         {6, "graph", {50, 60}, 1, 2, 0, -1},
         {7, "graph", {0, 0}, 1, 1, 0, 0},
@@ -225,10 +230,11 @@ TEST_F(LayoutFactory, LogLines) {
     RefPtr<CampaignTarget> campaign(createNode<CampaignTarget>());
     CapturedLog log;
     build(campaign.get());
-    for (const char* line : {"xmlChild node", "xmlChild unknown", "node positions 100.000000, 5.000000",
-                             "XMLParseSprite Images/solid.png", "XMLParseSprite file == NULL", "CALLBACK cbPlay:",
-                             "CALLBACK cbOther:", "NEW BUTTON SELECTOR IS NULL? FALSE TARGET IS NULL? FALSE",
-                             "ITEM IS NULL? FALSE SELECTOR IS NULL? TRUE TARGET IS NULL? FALSE"})
+    for (const char* line :
+         {"xmlChild node", "xmlChild unknown", "node positions 100.000000, 5.000000",
+          "XMLParseSprite Images/solid.png", "XMLParseSprite file == NULL",
+          "CALLBACK cbPlay:", "CALLBACK cbOther:", "NEW BUTTON SELECTOR IS NULL? FALSE TARGET IS NULL? FALSE",
+          "ITEM IS NULL? FALSE SELECTOR IS NULL? TRUE TARGET IS NULL? FALSE"})
         EXPECT_TRUE(log.contains(line)) << line;
 }
 
@@ -258,7 +264,8 @@ TEST_F(LayoutFactory, AbsentElementLeavesTheParent) {
 TEST_F(LayoutFactory, SpriteFromXmlPicksTheResolutionVariant) {
     writePng("Images/bg.png", 16, 16);
     writePng("Images/bg_1280x800.png", 1280, 800);
-    XmlNode e = parse("<Bkg pos='5 6'><File>Images/bg.png</File><Scale>3 2</Scale><Rotation>90</Rotation></Bkg>");
+    XmlNode e =
+        parse("<Bkg pos='5 6'><File>Images/bg.png</File><Scale>3 2</Scale><Rotation>90</Rotation></Bkg>");
     // No variant for 1024 x 768: the plain image with the element's scale.
     eng::Sprite* plain = SpriteFromXml(e);
     ASSERT_NE(plain, nullptr);
@@ -281,9 +288,10 @@ TEST_F(LayoutFactory, SpriteFromXmlPicksTheResolutionVariant) {
 }
 
 TEST_F(LayoutFactory, LabelListsAndLabelDefs) {
-    XmlNode e = parse("<Labels><Label pos='1 2' zorder='4' tag='7'><Font size='12'>DejaVuSans</Font><Text>a</Text></Label>"
-                      "<Other><Text>skipped</Text></Other>"
-                      "<Label><Text>b</Text><shadow>1 1</shadow></Label><Label><Font>x</Font></Label></Labels>");
+    XmlNode e = parse(
+        "<Labels><Label pos='1 2' zorder='4' tag='7'><Font size='12'>DejaVuSans</Font><Text>a</Text></Label>"
+        "<Other><Text>skipped</Text></Other>"
+        "<Label><Text>b</Text><shadow>1 1</shadow></Label><Label><Font>x</Font></Label></Labels>");
     Node* parent = Node::create();
     loadLabels(e, "Label", parent);
     ASSERT_EQ(parent->getChildrenCount(), 2u); // the third has no Text
@@ -300,9 +308,10 @@ TEST_F(LayoutFactory, LabelListsAndLabelDefs) {
     _LabelDef def = CreateLabelDef();
     EXPECT_EQ(def.alignment, 1);
     EXPECT_EQ(CreateLabel(def), nullptr); // no font
-    ParseLabelDef(parse("<L pos='3 4'><Font size='9.5'>DejaVuSans</Font><Text align='right' color='9 8 7 6'>t</Text>"
-                        "<shadow>2 0</shadow></L>"),
-                  &def);
+    ParseLabelDef(
+        parse("<L pos='3 4'><Font size='9.5'>DejaVuSans</Font><Text align='right' color='9 8 7 6'>t</Text>"
+              "<shadow>2 0</shadow></L>"),
+        &def);
     ASSERT_NE(def.fontPath, nullptr);
     EXPECT_EQ(def.fontPath->str(), "Fonts/DejaVuSans.ttf");
     EXPECT_EQ(def.fontSize, 9.5f);
@@ -323,10 +332,10 @@ TEST(ScreenAdapt, NearestScreenSize) {
     struct Case {
         Size in, out;
     } cases[] = {
-        {{320, 240}, {480, 320}},    {{640, 480}, {480, 320}},    {{641, 480}, {800, 480}},
-        {{827, 480}, {800, 480}},    {{828, 480}, {854, 480}},    {{960, 640}, {960, 640}},
-        {{1024, 600}, {1024, 600}},  {{1024, 684}, {1024, 600}},  {{1024, 685}, {1024, 768}},
-        {{1136, 640}, {1024, 600}},  {{1280, 720}, {1280, 800}},  {{1440, 900}, {1440, 900}},
+        {{320, 240}, {480, 320}},     {{640, 480}, {480, 320}},     {{641, 480}, {800, 480}},
+        {{827, 480}, {800, 480}},     {{828, 480}, {854, 480}},     {{960, 640}, {960, 640}},
+        {{1024, 600}, {1024, 600}},   {{1024, 684}, {1024, 600}},   {{1024, 685}, {1024, 768}},
+        {{1136, 640}, {1024, 600}},   {{1280, 720}, {1280, 800}},   {{1440, 900}, {1440, 900}},
         {{1920, 1140}, {1920, 1080}}, {{1920, 1141}, {1920, 1200}}, {{2560, 1600}, {1920, 1200}},
     };
     for (auto& c : cases)
@@ -341,9 +350,15 @@ TEST(GuiXmlValues, TextureFormatNames) {
     struct Case {
         const char* in;
         PixelFormat out;
-    } cases[] = {{"RGBA8888", PixelFormat::RGBA8888}, {"RGB565", PixelFormat::RGB565}, {"A8", PixelFormat::A8},
-                 {"I8", PixelFormat::I8},             {"AI88", PixelFormat::AI88},     {"RGBA4444", PixelFormat::RGBA4444},
-                 {"RGB5A1", PixelFormat::RGB5A1},     {"rgb565", PixelFormat::RGBA4444}, {"", PixelFormat::RGBA4444},
+    } cases[] = {{"RGBA8888", PixelFormat::RGBA8888},
+                 {"RGB565", PixelFormat::RGB565},
+                 {"A8", PixelFormat::A8},
+                 {"I8", PixelFormat::I8},
+                 {"AI88", PixelFormat::AI88},
+                 {"RGBA4444", PixelFormat::RGBA4444},
+                 {"RGB5A1", PixelFormat::RGB5A1},
+                 {"rgb565", PixelFormat::RGBA4444},
+                 {"", PixelFormat::RGBA4444},
                  {nullptr, PixelFormat::RGBA4444}};
     for (auto& c : cases)
         EXPECT_EQ(strToTextureFormat(c.in), c.out) << (c.in ? c.in : "null");
@@ -353,8 +368,8 @@ TEST(GuiXmlValues, Alignment) {
     struct Case {
         const char* in;
         int out;
-    } cases[] = {{"Left", 0}, {"LEFT", 0}, {"left", 0}, {"center", 1}, {"Right", 2},
-                 {"middle", 1}, {"", 1},   {nullptr, 1}, {"lef", 1}};
+    } cases[] = {{"Left", 0},   {"LEFT", 0}, {"left", 0},  {"center", 1}, {"Right", 2},
+                 {"middle", 1}, {"", 1},     {nullptr, 1}, {"lef", 1}};
     for (auto& c : cases)
         EXPECT_EQ(string2alignment(c.in), c.out) << (c.in ? c.in : "null");
 }

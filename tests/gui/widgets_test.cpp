@@ -21,7 +21,9 @@ protected:
         scene_ = runningScene();
         writePng("Images/solid.png", 64, 16);
     }
-    eng::Sprite* solid(float w = 64, float h = 16) { return eng::Sprite::create("Images/solid.png", Rect(0, 0, w, h)); }
+    eng::Sprite* solid(float w = 64, float h = 16) {
+        return eng::Sprite::create("Images/solid.png", Rect(0, 0, w, h));
+    }
     Scene* scene_ = nullptr;
 };
 
@@ -37,9 +39,9 @@ TEST_F(Widgets, PressScaleGrowsShrinksAndKeepsTheRestingScale) {
         const char* event;
         float scale;
     } steps[] = {
-        {"press", 1},       {"0.125", 1.25f}, {"0.125", 1.5f}, {"release", 1.5f}, {"0.125", 1.25f},
-        {"press", 1.25f},   {"0.125", 1.375f}, {"0.125", 1.5f}, {"release", 1.5f}, {"0.25", 1},
-        {"press", 1},       {"0.125", 1.25f}, {"activate", 1}, {"0.125", 1},
+        {"press", 1},     {"0.125", 1.25f},  {"0.125", 1.5f}, {"release", 1.5f}, {"0.125", 1.25f},
+        {"press", 1.25f}, {"0.125", 1.375f}, {"0.125", 1.5f}, {"release", 1.5f}, {"0.25", 1},
+        {"press", 1},     {"0.125", 1.25f},  {"activate", 1}, {"0.125", 1},
     };
     for (auto& s : steps) {
         std::string e = s.event;
@@ -67,7 +69,8 @@ TEST_F(Widgets, PressScaleGrowsShrinksAndKeepsTheRestingScale) {
 }
 
 TEST_F(Widgets, LabelFaceFollowsTheButtonState) {
-    UIScaleLabelButton* b = UIScaleLabelButton::itemWithNormalSprite(solid(), nullptr, nullptr, nullptr, nullptr);
+    UIScaleLabelButton* b =
+        UIScaleLabelButton::itemWithNormalSprite(solid(), nullptr, nullptr, nullptr, nullptr);
     Label* l = Label::create("Go", "DejaVuSans", 12);
     b->setLabelOffset(Vec2(5, 6));
     b->setSelectedColor(Color4B(255, 255, 0, 200));
@@ -103,7 +106,8 @@ TEST_F(Widgets, ClickSoundOnlyWhenEnabled) {
     ASSERT_EQ(std::system(cp.c_str()), 0);
     auto& rec = static_cast<NullAudioBackend&>(AudioEngine::instance().backend());
     std::string calls;
-    Button* b = Button::itemWithNormalSprite(solid(), nullptr, nullptr, nullptr, [&](Ref*) { calls += "handler;"; });
+    Button* b =
+        Button::itemWithNormalSprite(solid(), nullptr, nullptr, nullptr, [&](Ref*) { calls += "handler;"; });
     b->setSfx("click.ogg");
     EXPECT_EQ(b->sfx(), "Sounds/click.ogg");
     b->activate();
@@ -128,7 +132,8 @@ TEST_F(Widgets, ClickSoundOnlyWhenEnabled) {
 
 TEST_F(Widgets, SliderFollowsTouches) {
     std::vector<float> values;
-    Slider* s = Slider::create(nullptr, [&](Ref* sender) { values.push_back(static_cast<Slider*>(sender)->getValue()); });
+    Slider* s = Slider::create(
+        nullptr, [&](Ref* sender) { values.push_back(static_cast<Slider*>(sender)->getValue()); });
     s->setBkg(solid(200, 10));
     s->setNormalThumb(solid(20, 30));
     s->setBorderLeft(10);
@@ -139,18 +144,18 @@ TEST_F(Widgets, SliderFollowsTouches) {
     s->setPosition(400, 300); // spans x 300..500, y 285..315
     menu->addChild(s);
     scene_->addChild(menu);
-    auto touch = [](TouchPhase ph, float x, float y) { Director::instance().handleTouch(ph, 1, Vec2(x, 768 - y)); };
+    auto touch = [](TouchPhase ph, float x, float y) {
+        Director::instance().handleTouch(ph, 1, Vec2(x, 768 - y));
+    };
     struct Case {
         TouchPhase phase;
         float x;
         float value, thumb;
     } cases[] = {
-        {TouchPhase::Began, 400, 0.5f, 90},  // local x 100
-        {TouchPhase::Moved, 400, 0.5f, 90},  // the same value: no call
-        {TouchPhase::Moved, 340, 0.125f, 30},
-        {TouchPhase::Moved, 305, 0, 10},     // before the travel: clamped
-        {TouchPhase::Moved, 495, 1, 170},
-        {TouchPhase::Moved, 600, 1, 170},    // off the slider: not fed
+        {TouchPhase::Began, 400, 0.5f, 90},                                     // local x 100
+        {TouchPhase::Moved, 400, 0.5f, 90},                                     // the same value: no call
+        {TouchPhase::Moved, 340, 0.125f, 30}, {TouchPhase::Moved, 305, 0, 10},  // before the travel: clamped
+        {TouchPhase::Moved, 495, 1, 170},     {TouchPhase::Moved, 600, 1, 170}, // off the slider: not fed
         {TouchPhase::Ended, 600, 1, 170},
     };
     for (auto& c : cases) {
@@ -182,7 +187,8 @@ TEST_F(Widgets, SliderFromLayoutAndItsThumbs) {
 
 TEST_F(Widgets, ProgressBarGeometry) {
     ProgressBar* h = ProgressBar::create(parse("<B><Bkg rect='0 0 200 20'/><Bar rect='0 0 200 20'/></B>"));
-    ProgressBar* v = ProgressBar::create(parse("<B horisontal='false'><Bar rect='0 0 10 80' color='1 2 3'/></B>"));
+    ProgressBar* v =
+        ProgressBar::create(parse("<B horisontal='false'><Bar rect='0 0 10 80' color='1 2 3'/></B>"));
     ASSERT_TRUE(h && v);
     EXPECT_EQ(h->getBkg()->getColor(), Color3B(255, 0, 0));
     EXPECT_EQ(h->getBar()->getColor(), Color3B(0, 255, 0));
@@ -193,11 +199,9 @@ TEST_F(Widgets, ProgressBarGeometry) {
         double percent;
         float hWidth, hX, vHeight, vY;
     } cases[] = {
-        {0, 200, 50, 25, 50, -75, 20, -30},
-        {0, 200, 500, 100, 200, 0, 80, 0}, // clamped to the maximum
-        {100, 200, 150, 50, 100, -50, 40, -20},
-        {0, 200, -5, 0, 0, -100, 0, -40},
-        {0, 0, 0, 0, 0, -100, 0, -40},     // an empty range
+        {0, 200, 50, 25, 50, -75, 20, -30},     {0, 200, 500, 100, 200, 0, 80, 0}, // clamped to the maximum
+        {100, 200, 150, 50, 100, -50, 40, -20}, {0, 200, -5, 0, 0, -100, 0, -40},
+        {0, 0, 0, 0, 0, -100, 0, -40}, // an empty range
     };
     for (auto& c : cases) {
         for (ProgressBar* b : {h, v}) {
@@ -224,7 +228,9 @@ TEST_F(Widgets, StarShowsOneImage) {
     ASSERT_TRUE(s && s->getOn() && s->getOff());
     EXPECT_EQ(xml_txt_str(xml_child(xml_child(e, "On"), "File")), "Images/on.png");
     EXPECT_EQ(s->getOn()->getContentSize(), Size(8, 8));
-    auto state = [&] { return std::string(s->getOn()->isVisible() ? "on" : "") + (s->getOff()->isVisible() ? "off" : ""); };
+    auto state = [&] {
+        return std::string(s->getOn()->isVisible() ? "on" : "") + (s->getOff()->isVisible() ? "off" : "");
+    };
     EXPECT_EQ(state(), "off");
     s->on();
     EXPECT_EQ(state(), "on");
@@ -274,7 +280,8 @@ TEST_F(Widgets, ModalMenuTakesTouchesOffItsItems) {
     UIMenu* plain = UIMenu::create();
     ModalMenu* modal = ModalMenu::create();
     EXPECT_EQ(plain->getTouchPriority(), UIMenu::kUIMenuPriority);
-    MenuItem* item = Button::itemWithNormalSprite(solid(), nullptr, nullptr, nullptr, [&](Ref*) { log += "item;"; });
+    MenuItem* item =
+        Button::itemWithNormalSprite(solid(), nullptr, nullptr, nullptr, [&](Ref*) { log += "item;"; });
     item->setPosition(100, 100);
     modal->addChild(item);
     scene_->addChild(plain);
