@@ -1,4 +1,5 @@
 #include "GuiTest.h"
+#include "data/Stringss.h"
 #include "gui/GuiCallbacks.h"
 #include "gui/GuiFactory.h"
 #include "gui/GuiXml.h"
@@ -326,6 +327,53 @@ TEST_F(LayoutFactory, LabelListsAndLabelDefs) {
     EXPECT_EQ(held->refCount(), 1u + (ReleasePool::instance().contains(held) ? 1u : 0u));
     LabelDefFree(&def);
     EXPECT_EQ(def.text, nullptr);
+}
+
+TEST_F(LayoutFactory, AliasTextsAreLocalized) {
+    Stringss::getInstance().reload();
+    Stringss::getInstance().setLanguage("en");
+    XmlNode e = parse("<T><label tag='1'><text alias='true'>play</text></label>"
+                      "<label tag='2'><text alias='true'>no_such_key</text></label>"
+                      "<label tag='3'><text>play</text></label></T>");
+    Node* root = Factory(e, Node::create());
+    std::vector<std::string> texts;
+    for (int tag : {1, 2, 3})
+        texts.push_back(static_cast<Label*>(root->getChildByTag(tag))->getString());
+    EXPECT_EQ(texts, (std::vector<std::string>{"Play", "no_such_key", "play"}));
+}
+
+TEST_F(LayoutFactory, ToggleAndLabelItemsForTheTowerMenu) {
+    writePng("Images/other.png", 10, 10);
+    XmlNode e = parse("<T pos='7 8'><Normal>solid.png</Normal><Disabled>other.png</Disabled><Sfx>tick.ogg</Sfx>"
+                      "<Label offset='1 1'><Font>DejaVuSans</Font><Text>Up</Text></Label>"
+                      "<ScaleFactor>1.3</ScaleFactor></T>");
+    std::string log;
+    UIScaleLabelToggleButton* t =
+        GUIFactory::ScaleLabelToggleButton(e, nullptr, [&](Ref*) { log += "toggle;"; });
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->getSubItems().size(), 2u);
+    auto image = [&](unsigned i) {
+        auto* item = static_cast<MenuItemSprite*>(t->getSubItems()[i]);
+        return static_cast<eng::Sprite*>(item->getNormalImage())->getContentSize();
+    };
+    EXPECT_EQ(image(0), Size(32, 8));
+    EXPECT_EQ(image(1), Size(10, 10));
+    EXPECT_EQ(t->getSelectedIndex(), 0u);
+    EXPECT_EQ(t->getPosition(), Vec2(7, 8));
+    EXPECT_EQ(t->sfx(), "Sounds/tick.ogg");
+    EXPECT_EQ(t->scaleFactor(), 1.3f);
+    EXPECT_EQ(t->scaleTime(), 0.05f);
+    ASSERT_NE(t->getLabel(), nullptr);
+    EXPECT_EQ(t->getLabel()->getString(), "Up");
+    t->activate();
+    EXPECT_EQ(t->getSelectedIndex(), 1u);
+    EXPECT_EQ(log, "toggle;");
+
+    MenuItemLabel* li = GUIFactory::LabelFromXml(
+        parse("<L pos='3 4'><Font size='16'>DejaVuSans</Font><Text>Sell</Text></L>"), nullptr, nullptr);
+    ASSERT_NE(li, nullptr);
+    EXPECT_EQ(li->getPosition(), Vec2(3, 4));
+    EXPECT_EQ(li->getLabel()->getString(), "Sell");
 }
 
 TEST(ScreenAdapt, NearestScreenSize) {
