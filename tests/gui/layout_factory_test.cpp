@@ -344,9 +344,10 @@ TEST_F(LayoutFactory, AliasTextsAreLocalized) {
 
 TEST_F(LayoutFactory, ToggleAndLabelItemsForTheTowerMenu) {
     writePng("Images/other.png", 10, 10);
-    XmlNode e = parse("<T pos='7 8'><Normal>solid.png</Normal><Disabled>other.png</Disabled><Sfx>tick.ogg</Sfx>"
-                      "<Label offset='1 1'><Font>DejaVuSans</Font><Text>Up</Text></Label>"
-                      "<ScaleFactor>1.3</ScaleFactor></T>");
+    XmlNode e =
+        parse("<T pos='7 8'><Normal>solid.png</Normal><Disabled>other.png</Disabled><Sfx>tick.ogg</Sfx>"
+              "<Label offset='1 1'><Font>DejaVuSans</Font><Text>Up</Text></Label>"
+              "<ScaleFactor>1.3</ScaleFactor></T>");
     std::string log;
     UIScaleLabelToggleButton* t =
         GUIFactory::ScaleLabelToggleButton(e, nullptr, [&](Ref*) { log += "toggle;"; });
