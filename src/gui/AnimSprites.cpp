@@ -51,7 +51,7 @@ eng::Animation* createAtlasAniFromXml(XmlNode e, eng::Texture2D* tex, int cols, 
     };
     XmlNode c = xml_child_first(e);
     if (!c) {
-        for (long n = 0; n < cells; ++n)
+        for (long n = 0; n < cells && long(a->frameCount()) < kMaxFrames; ++n)
             add(n);
         return a;
     }

@@ -123,6 +123,15 @@ TEST_F(Anim, GridSpriteCells) {
     EXPECT_EQ(all->getContentSize(), Size(256, 64)); // col 0 counts as 1
     ASSERT_EQ(all->getAnimation()->frameCount(), 2u);
     EXPECT_EQ(all->getAnimation()->getFrames()[1]->getRect(), Rect(0, 64, 256, 64));
+
+    // A grid far larger than any sheet, and a huge range, stay bounded.
+    ::Sprite* huge = ::Sprite::newSprFromXml(
+        parse("<S col='2000000000' row='2000000000'><File>sheet.png</File><Ani/></S>"));
+    ASSERT_NE(huge, nullptr);
+    EXPECT_LE(huge->getAnimation()->frameCount(), 1000u);
+    ::Sprite* range = ::Sprite::newSprFromXml(
+        parse("<S col='4' row='2'><File>sheet.png</File><Ani><f>0 2147483647</f></Ani></S>"));
+    EXPECT_EQ(range->getAnimation()->frameCount(), 8u);
 }
 
 TEST_F(Anim, ObjectStateDirections) {

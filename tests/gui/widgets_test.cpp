@@ -1,6 +1,7 @@
 #include "GuiTest.h"
 #include "audio/AudioEngine.h"
 #include "audio/NullAudioBackend.h"
+#include "data/FS.h"
 #include "engine/draw_test_renderer.h"
 #include "gui/Buttons.h"
 #include "gui/GuiFactory.h"
@@ -236,6 +237,37 @@ TEST_F(Widgets, StarShowsOneImage) {
     EXPECT_EQ(state(), "on");
     s->off();
     EXPECT_EQ(state(), "off");
+}
+
+TEST_F(Widgets, MarkPlaysTheAllowAnimationOnceThenHides) {
+    // A "game" document of our own in the package folder, scrambled as the packer writes it.
+    std::string doc = "<game><Mark><AllowAnimation frames='allow_' delay='0.25'/></Mark></game>";
+    if (std::string(FS::suffix()) == ".dat") FS::xorData(&doc[0], doc.size());
+    ::mkdir((dir_ + "Xml").c_str(), 0755);
+    FILE* f = std::fopen((dir_ + "Xml/game" + FS::suffix()).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(doc.data(), 1, doc.size(), f);
+    std::fclose(f);
+    XmlDB::getInstance()->clear();
+    Texture2D* t = TextureCache::instance().addImage("Images/solid.png");
+    for (int i = 0; i < 2; ++i)
+        SpriteFrameCache::instance().addSpriteFrame(SpriteFrame::create(t, Rect(float(i) * 8, 0, 8, 8)),
+                                                    "allow_0" + std::to_string(i) + ".png");
+    Mark* m = Mark::create();
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(m->getAllowAnimation(), nullptr);
+    EXPECT_EQ(m->getAllowAnimation()->frameCount(), 2u);
+    EXPECT_FALSE(m->isVisible());
+    scene_->addChild(m);
+    m->playAllow(Vec2(30, 40));
+    EXPECT_TRUE(m->isVisible());
+    EXPECT_EQ(m->getPosition(), Vec2(30, 40));
+    std::string seen;
+    for (int i = 0; i < 5; ++i) {
+        step(0.125f);
+        seen += m->isVisible() ? char('0' + int(m->getTextureRect().origin.x / 8)) : '-';
+    }
+    EXPECT_EQ(seen, "0011-");
 }
 
 // The null metric's sizes with real pixels, so that labels draw.
