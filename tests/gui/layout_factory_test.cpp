@@ -377,6 +377,57 @@ TEST_F(LayoutFactory, ToggleAndLabelItemsForTheTowerMenu) {
     EXPECT_EQ(li->getLabel()->getString(), "Sell");
 }
 
+TEST_F(LayoutFactory, GraphUsesTheResolutionVariantWhenItExists) {
+    writePng("Images/pic.png", 4, 4);
+    writePng("Images/pic_1280x800.png", 6, 6);
+    XmlNode e = parse(
+        "<T><graph tag='1'><file>pic.png</file></graph><graph tag='2'><file>Images/pic.png</file></graph>"
+        "<graph tag='3'><file>solid.png</file></graph></T>");
+    Director::instance().setFrameSize(Size(1280, 720));
+    Node* root = Factory(e, Node::create());
+    EXPECT_EQ(root->getChildByTag(1)->getContentSize(), Size(6, 6));
+    EXPECT_EQ(root->getChildByTag(2)->getContentSize(), Size(4, 4));  // a path is used as written
+    EXPECT_EQ(root->getChildByTag(3)->getContentSize(), Size(32, 8)); // no variant on disk
+}
+
+TEST_F(LayoutFactory, ImageElements) {
+    struct Case {
+        const char* xml;
+        Size size;
+        bool textured;
+    } cases[] = {
+        {"<I>f_sel.png</I>", {12, 6}, true},               // a sprite frame first
+        {"<I>solid.png</I>", {32, 8}, true},               // else an image under Images/
+        {"<I>Images/solid.png</I>", {32, 8}, true},        // a path as it is
+        {"<I rect='4 0 8 4'>solid.png</I>", {8, 4}, true}, // part of the image
+        {"<I rect='0 0 50 12'/>", {50, 12}, true},         // the white filler
+        {"<I rect='0 0 0 12'/>", {0, 0}, false},           // no sprite
+        {"<I>nothing.png</I>", {0, 0}, false},             // no such image
+    };
+    for (auto& c : cases) {
+        eng::Sprite* s = createSprWithXml(parse(c.xml));
+        EXPECT_EQ(s != nullptr, c.textured) << c.xml;
+        if (s) {
+            EXPECT_EQ(s->getContentSize(), c.size) << c.xml;
+        }
+    }
+    EXPECT_EQ(createSprWithXml(nullptr), nullptr);
+    eng::Sprite* look = createSprWithXml(parse("<I color='1 2 3 4' flip='NO YES'>solid.png</I>"));
+    EXPECT_EQ(look->getColor(), Color3B(1, 2, 3));
+    EXPECT_EQ(look->getOpacity(), 4);
+    EXPECT_TRUE(look->isFlipY());
+    EXPECT_EQ(createSprite(""), nullptr);
+    EXPECT_EQ(createSprite("f_normal.png")->getTextureRect(), Rect(0, 0, 12, 6));
+    EXPECT_EQ(GetSpriteFrameCache("missing.png"), nullptr);
+    EXPECT_EQ(texture2dWithName("", PixelFormat::A8), nullptr);
+    Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGBA4444);
+    writePng("Images/a8.png", 2, 2);
+    Texture2D* a8 = texture2dWithName("Images/a8.png", PixelFormat::A8);
+    ASSERT_NE(a8, nullptr);
+    EXPECT_EQ(a8->getPixelFormat(), PixelFormat::A8);
+    EXPECT_EQ(Texture2D::defaultAlphaPixelFormat(), PixelFormat::RGBA4444); // restored
+}
+
 TEST(ScreenAdapt, NearestScreenSize) {
     struct Case {
         Size in, out;
