@@ -1,7 +1,9 @@
 #include "gui/UIMenu.h"
 #include "gui/Widgets.h"
 
-UIMenu* UIMenu::create() { return eng::createNode<UIMenu>(); }
+UIMenu* UIMenu::create() {
+    return eng::createNode<UIMenu>();
+}
 
 bool UIMenu::init() {
     if (!Menu::init()) return false;
@@ -15,7 +17,9 @@ eng::MenuItem* UIMenu::itemForTouch(eng::Touch* touch) {
     return item;
 }
 
-ModalMenu* ModalMenu::create() { return eng::createNode<ModalMenu>(); }
+ModalMenu* ModalMenu::create() {
+    return eng::createNode<ModalMenu>();
+}
 
 bool ModalMenu::touchBegan(eng::Touch* touch) {
     if (tracking_ || !enabled_ || !running_ || !isShown()) return false;
