@@ -152,19 +152,19 @@ std::string formatTextArgs(const std::string& format, const std::vector<TextArg>
         // '#' means nothing for d, i and u, and printf does not define it there.
         if (conv == 'd' || conv == 'i' || conv == 'u')
             flags.erase(std::remove(flags.begin(), flags.end(), '#'), flags.end());
-        std::string spec = "%" + flags;
-        if (width >= 0) spec += std::to_string(width);
-        if (precision >= 0) spec += "." + std::to_string(precision);
+        std::string directive = "%" + flags;
+        if (width >= 0) directive += std::to_string(width);
+        if (precision >= 0) directive += "." + std::to_string(precision);
         if (isRealConversion(conv)) {
-            spec += conv;
-            out += printOne(spec, arg.asReal());
+            directive += conv;
+            out += printOne(directive, arg.asReal());
         } else if (conv == 'd' || conv == 'i') {
-            spec += "lld";
-            out += printOne(spec, arg.asInt());
+            directive += "lld";
+            out += printOne(directive, arg.asInt());
         } else {
-            spec += "ll";
-            spec += conv;
-            out += printOne(spec, arg.asUnsigned());
+            directive += "ll";
+            directive += conv;
+            out += printOne(directive, arg.asUnsigned());
         }
     }
     return out;

@@ -11,7 +11,7 @@ namespace {
 const eng::Vec2 kCenter{10.f, 20.f};
 
 // An enemy at distance d from the centre (3-4-5 direction, so whole multiples are exact).
-struct Spec {
+struct EnemyAt {
     const char* name;
     float d;
     bool active = true, dead = false, needDel = false;
@@ -29,10 +29,10 @@ protected:
         world_->release();
         GameRulesTest::TearDown();
     }
-    void place(std::initializer_list<Spec> specs) {
+    void place(std::initializer_list<EnemyAt> placed) {
         owned_.clear();
         world_->enemies.clear();
-        for (const Spec& s : specs) {
+        for (const EnemyAt& s : placed) {
             eng::Vec2 at{kCenter.x + 0.6f * s.d, kCenter.y + 0.8f * s.d};
             owned_.push_back(std::make_unique<FakeEnemy>(s.name, at));
             FakeEnemy* e = owned_.back().get();
@@ -60,7 +60,7 @@ protected:
 TEST_F(SearchTest, RulesTable) {
     struct Row {
         const char* what;
-        std::initializer_list<Spec> enemies;
+        std::initializer_list<EnemyAt> enemies;
         float radius;
         int count, filter;
         const char* found;
