@@ -131,50 +131,6 @@ UIScaleLabelButton* UIScaleLabelButton::itemWithNormalSprite(Node* normal, Node*
     return autoreleased(b);
 }
 
-void UIScaleLabelButton::activate() {
-    RefPtr<UIScaleLabelButton> self(this);
-    UIScaleButton::activate();
-    face_.apply(this);
-}
-
-void UIScaleLabelButton::selected() {
-    UIScaleButton::selected();
-    face_.apply(this);
-}
-
-void UIScaleLabelButton::unselected() {
-    UIScaleButton::unselected();
-    face_.apply(this);
-}
-
-void UIScaleLabelButton::setEnabled(bool on) {
-    UIScaleButton::setEnabled(on);
-    face_.apply(this);
-}
-
-void UIScaleLabelButton::setLabel(LabelTTF* l) {
-    face_.set(this, l);
-}
-
-void UIScaleLabelButton::setString(const std::string& s) {
-    if (face_.label) face_.label->setString(s);
-}
-
-void UIScaleLabelButton::setNormalColor(const Color4B& c) {
-    face_.normal = c;
-    face_.apply(this);
-}
-
-void UIScaleLabelButton::setSelectedColor(const Color4B& c) {
-    face_.selected = c;
-    face_.apply(this);
-}
-
-void UIScaleLabelButton::setDisableColor(const Color4B& c) {
-    face_.disabled = c;
-    face_.apply(this);
-}
-
 // --- toggles ----------------------------------------------------------------------------
 
 bool ButtonToggle::initToggle(Ref* target, MenuHandler handler, const std::vector<MenuItem*>& items) {
@@ -227,50 +183,6 @@ UIScaleLabelToggleButton* UIScaleLabelToggleButton::createWithTarget(Ref* target
         return nullptr;
     }
     return autoreleased(b);
-}
-
-void UIScaleLabelToggleButton::activate() {
-    RefPtr<UIScaleLabelToggleButton> self(this);
-    UIScaleToggleButton::activate();
-    face_.apply(this);
-}
-
-void UIScaleLabelToggleButton::selected() {
-    UIScaleToggleButton::selected();
-    face_.apply(this);
-}
-
-void UIScaleLabelToggleButton::unselected() {
-    UIScaleToggleButton::unselected();
-    face_.apply(this);
-}
-
-void UIScaleLabelToggleButton::setEnabled(bool on) {
-    UIScaleToggleButton::setEnabled(on);
-    face_.apply(this);
-}
-
-void UIScaleLabelToggleButton::setLabel(LabelTTF* l) {
-    face_.set(this, l);
-}
-
-void UIScaleLabelToggleButton::setString(const std::string& s) {
-    if (face_.label) face_.label->setString(s);
-}
-
-void UIScaleLabelToggleButton::setNormalColor(const Color4B& c) {
-    face_.normal = c;
-    face_.apply(this);
-}
-
-void UIScaleLabelToggleButton::setSelectedColor(const Color4B& c) {
-    face_.selected = c;
-    face_.apply(this);
-}
-
-void UIScaleLabelToggleButton::setDisableColor(const Color4B& c) {
-    face_.disabled = c;
-    face_.apply(this);
 }
 
 // --- GUIFontButton -----------------------------------------------------------------------

@@ -85,30 +85,55 @@ protected:
     PressScale press_;
 };
 
-class UIScaleLabelButton : public UIScaleButton {
+// The label face of the label buttons: the label follows the item's state in colour.
+template <class Base>
+class WithLabelFace : public Base {
 public:
-    static UIScaleLabelButton* itemWithNormalSprite(eng::Node* normal, eng::Node* selected,
-                                                    eng::Node* disabled, eng::Ref* target,
-                                                    eng::MenuHandler handler);
-    void activate() override;
-    void selected() override;
-    void unselected() override;
-    void setEnabled(bool on) override;
+    void activate() override {
+        eng::RefPtr<eng::Ref> self(this); // the handler may drop the last other reference
+        Base::activate();
+        face_.apply(this);
+    }
+    void selected() override {
+        Base::selected();
+        face_.apply(this);
+    }
+    void unselected() override {
+        Base::unselected();
+        face_.apply(this);
+    }
+    void setEnabled(bool on) override {
+        Base::setEnabled(on);
+        face_.apply(this);
+    }
 
-    void setLabel(eng::LabelTTF* l);
+    void setLabel(eng::LabelTTF* l) { face_.set(this, l); }
     eng::LabelTTF* getLabel() const { return face_.label.get(); }
     void setLabelOffset(const eng::Vec2& p) { face_.setOffset(p); }
     const eng::Vec2& getLabelOffset() const { return face_.offset; }
-    void setString(const std::string& s);
-    void setNormalColor(const eng::Color4B& c);
-    void setSelectedColor(const eng::Color4B& c);
-    void setDisableColor(const eng::Color4B& c);
+    void setString(const std::string& s) {
+        if (face_.label) face_.label->setString(s);
+    }
+    void setNormalColor(const eng::Color4B& c) { setFaceColor(face_.normal, c); }
+    void setSelectedColor(const eng::Color4B& c) { setFaceColor(face_.selected, c); }
+    void setDisableColor(const eng::Color4B& c) { setFaceColor(face_.disabled, c); }
     const eng::Color4B& getNormalColor() const { return face_.normal; }
     const eng::Color4B& getSelectedColor() const { return face_.selected; }
     const eng::Color4B& getDisableColor() const { return face_.disabled; }
 
 protected:
+    void setFaceColor(eng::Color4B& slot, const eng::Color4B& c) {
+        slot = c;
+        face_.apply(this);
+    }
     LabelFace face_;
+};
+
+class UIScaleLabelButton : public WithLabelFace<UIScaleButton> {
+public:
+    static UIScaleLabelButton* itemWithNormalSprite(eng::Node* normal, eng::Node* selected,
+                                                    eng::Node* disabled, eng::Ref* target,
+                                                    eng::MenuHandler handler);
 };
 
 class ButtonToggle : public eng::MenuItemToggle, public GUISound {
@@ -141,29 +166,10 @@ protected:
     PressScale press_;
 };
 
-class UIScaleLabelToggleButton : public UIScaleToggleButton {
+class UIScaleLabelToggleButton : public WithLabelFace<UIScaleToggleButton> {
 public:
     static UIScaleLabelToggleButton* createWithTarget(eng::Ref* target, eng::MenuHandler handler,
                                                       const std::vector<eng::MenuItem*>& items);
-    void activate() override;
-    void selected() override;
-    void unselected() override;
-    void setEnabled(bool on) override;
-
-    void setLabel(eng::LabelTTF* l);
-    eng::LabelTTF* getLabel() const { return face_.label.get(); }
-    void setLabelOffset(const eng::Vec2& p) { face_.setOffset(p); }
-    const eng::Vec2& getLabelOffset() const { return face_.offset; }
-    void setString(const std::string& s);
-    void setNormalColor(const eng::Color4B& c);
-    void setSelectedColor(const eng::Color4B& c);
-    void setDisableColor(const eng::Color4B& c);
-    const eng::Color4B& getNormalColor() const { return face_.normal; }
-    const eng::Color4B& getSelectedColor() const { return face_.selected; }
-    const eng::Color4B& getDisableColor() const { return face_.disabled; }
-
-protected:
-    LabelFace face_;
 };
 
 class GUIFontButton : public eng::MenuItemLabel, public GUIScale, public GUISound {
