@@ -124,3 +124,23 @@ TEST_F(SdlMediaScene, SpriteLabelTileMapAndParticlesLandWhereTheyShould) {
     cells->release();
     setFontRasterizer(nullptr);
 }
+
+// A rectangle larger than a texture that does not repeat still draws (the edge texels carry
+// on), as the filler bars cut from a small white image expect.
+TEST_F(SdlMediaScene, RectPastANonRepeatingTextureStillDraws) {
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 0, 255)));
+    Sprite* bar = Sprite::createWithTexture(solid(4, 4, [](int, int) { return Color4B(255, 255, 255, 255); }),
+                                            Rect(0, 0, 64, 16));
+    ASSERT_NE(bar, nullptr);
+    bar->setColor(Color3B(0, 255, 0));
+    bar->setPosition(400, 300);
+    scene->addChild(bar);
+    Director& d = Director::instance();
+    d.runWithScene(scene);
+    d.step(1.0f / 30);
+    grab();
+    EXPECT_TRUE(near(at(400 - 28, 300), 0, 255, 0)) << at(372, 300);
+    EXPECT_TRUE(near(at(400 + 28, 300), 0, 255, 0)) << at(428, 300);
+    EXPECT_TRUE(near(at(400 + 40, 300), 0, 0, 0)) << at(440, 300);
+}

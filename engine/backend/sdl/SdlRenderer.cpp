@@ -185,7 +185,10 @@ void SdlRenderer::drawTriangles(const TextureHandle* tex, const Vertex* v, size_
             Vec2 p = toPixels(q.pos);
             s.position = {p.x, p.y};
             s.color = {q.color.r, q.color.g, q.color.b, q.color.a};
-            s.tex_coord = {q.uv.x, q.uv.y};
+            // A texture that does not repeat stops at its edges, as a clamped GL texture does;
+            // SDL would refuse the whole batch for uv past them.
+            s.tex_coord = outside ? SDL_FPoint{std::clamp(q.uv.x, 0.0f, 1.0f), std::clamp(q.uv.y, 0.0f, 1.0f)}
+                                  : SDL_FPoint{q.uv.x, q.uv.y};
             scratch_.push_back(s);
         }
     }
