@@ -179,3 +179,11 @@ TEST_F(MsgTest, TheShippedLayout) {
     EXPECT_EQ("Welcome", textOf(b));
     EXPECT_NE(nullptr, b->getChildByTag(MsgBoard::kBkgTag));
 }
+
+TEST_F(MsgTest, OnAWindowHigherThan1000TheFinishIsLowered) {
+    dir().setFrameSize(eng::Size(1600, 1200));
+    dir().setDesignResolutionSize(1600, 1200);
+    MsgView* view = MsgView::create(xml(kView));
+    EXPECT_EQ(Vec2(600, 400), view->finishPoint()); // 600 - (1200 - 1000)
+    EXPECT_EQ(Vec2(1000, 600), view->startPoint());
+}

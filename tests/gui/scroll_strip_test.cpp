@@ -310,3 +310,20 @@ TEST_F(ScrollStrip, SnappingFlingRestsExactlyOnAnItem) {
     settle(s, 0.125f);
     EXPECT_EQ(-960.f, s->scroll());
 }
+
+TEST_F(ScrollStrip, AVerticalStripFollowsYOnly) {
+    ScrollEx* s = makeStrip("<Scroll><Horizontal>false</Horizontal><ItemSize>300 200</ItemSize>"
+                            "<ItemBorder>20</ItemBorder><ContentSize>960 400</ContentSize>"
+                            "<Position>0 384</Position></Scroll>");
+    StripScreen* screen = startScreen(s);
+    EXPECT_EQ(220.f, s->spanLength());
+    touch(TouchPhase::Began, {500, 400});
+    advance(0.05);
+    touch(TouchPhase::Moved, {300, 350}); // 200 across, 50 down
+    EXPECT_EQ(-50.f, s->scroll());
+    EXPECT_EQ(0.f, s->getContainer()->getPositionX());
+    touch(TouchPhase::Ended, {300, 350}); // 1000 points per second over 50: the next item
+    settle(s, 0.125f);
+    EXPECT_EQ(-220.f, s->getContainer()->getPositionY());
+    EXPECT_EQ("began;sel1;", screen->log);
+}
