@@ -51,7 +51,7 @@ eng::Animation* createAtlasAniFromXml(XmlNode e, eng::Texture2D* tex, int cols, 
     };
     XmlNode c = xml_child_first(e);
     if (!c) {
-        for (long n = 0; n < cells; ++n)
+        for (long n = 0; n < cells && long(a->frameCount()) < kMaxFrames; ++n)
             add(n);
         return a;
     }
@@ -133,17 +133,22 @@ void AnimatedNode::setLastFrame() {
 void AnimatedNode::setColor(const Color3B& c) {
     if (sprite_) sprite_->setColor(c);
 }
-Color3B AnimatedNode::getColor() const { return sprite_ ? sprite_->getColor() : Color3B(); }
+Color3B AnimatedNode::getColor() const {
+    return sprite_ ? sprite_->getColor() : Color3B();
+}
 void AnimatedNode::setOpacity(uint8_t o) {
     if (sprite_) sprite_->setOpacity(o);
 }
-uint8_t AnimatedNode::getOpacity() const { return sprite_ ? sprite_->getOpacity() : 255; }
+uint8_t AnimatedNode::getOpacity() const {
+    return sprite_ ? sprite_->getOpacity() : 255;
+}
 
 void AnimatedNode::applyLook(XmlNode e) {
     if (!sprite_) return;
     applyFlip(sprite_, xml_attr_flip(e, "flip", Flip()));
     sprite_->setScale(xml_attr_float(e, "scale", 1));
-    if (XmlNode c = xml_child(e, "Color")) setSpriteColor4B(sprite_, xml_txt_color4b(c, Color4B(255, 255, 255, 255)));
+    if (XmlNode c = xml_child(e, "Color"))
+        setSpriteColor4B(sprite_, xml_txt_color4b(c, Color4B(255, 255, 255, 255)));
     sprite_->setPosition(xml_attr_point(e, "offset", Vec2()));
 }
 
@@ -162,7 +167,8 @@ bool AnimationSprite::initSprFromXml(XmlNode e) {
     XmlNode ani = xml_child(e, "Ani");
     aniLoop_ = xml_attr_bool(ani, "loop", false);
     animation_ = createFrameAnimationFromXml(ani);
-    sprite_ = frameCount() ? eng::Sprite::createWithSpriteFrame(animation_->getFrames()[0]) : eng::Sprite::create();
+    sprite_ =
+        frameCount() ? eng::Sprite::createWithSpriteFrame(animation_->getFrames()[0]) : eng::Sprite::create();
     if (!sprite_) return false;
     addChild(sprite_);
     applyLook(e);

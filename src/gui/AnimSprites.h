@@ -19,7 +19,8 @@ public:
     // Stops the sprite's actions and runs the animation once (looping: followed by play()
     // again, in a plain sequence). The next setFrame always shows a frame.
     void play();
-    // Runs the animation once, then the callback (the target is kept alive until then).
+    // Runs the animation once, then the callback (the target is kept alive until then), both
+    // in a TCSequence: on the game clock, standing still while the game is paused.
     virtual void play(eng::Ref* target, std::function<void()> callback, bool restoreOriginalFrame);
     void stop();
     // Advances the owner's clock by dt and shows the frame it points at.

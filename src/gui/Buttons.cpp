@@ -152,7 +152,9 @@ void UIScaleLabelButton::setEnabled(bool on) {
     face_.apply(this);
 }
 
-void UIScaleLabelButton::setLabel(LabelTTF* l) { face_.set(this, l); }
+void UIScaleLabelButton::setLabel(LabelTTF* l) {
+    face_.set(this, l);
+}
 
 void UIScaleLabelButton::setString(const std::string& s) {
     if (face_.label) face_.label->setString(s);
@@ -248,7 +250,9 @@ void UIScaleLabelToggleButton::setEnabled(bool on) {
     face_.apply(this);
 }
 
-void UIScaleLabelToggleButton::setLabel(LabelTTF* l) { face_.set(this, l); }
+void UIScaleLabelToggleButton::setLabel(LabelTTF* l) {
+    face_.set(this, l);
+}
 
 void UIScaleLabelToggleButton::setString(const std::string& s) {
     if (face_.label) face_.label->setString(s);

@@ -87,8 +87,9 @@ protected:
 
 class UIScaleLabelButton : public UIScaleButton {
 public:
-    static UIScaleLabelButton* itemWithNormalSprite(eng::Node* normal, eng::Node* selected, eng::Node* disabled,
-                                                    eng::Ref* target, eng::MenuHandler handler);
+    static UIScaleLabelButton* itemWithNormalSprite(eng::Node* normal, eng::Node* selected,
+                                                    eng::Node* disabled, eng::Ref* target,
+                                                    eng::MenuHandler handler);
     void activate() override;
     void selected() override;
     void unselected() override;

@@ -31,7 +31,7 @@ public:
 #define GUI_CALLBACK_CAT2(a, b) a##b
 #define GUI_CALLBACK_CAT(a, b) GUI_CALLBACK_CAT2(a, b)
 // Registers Class::method(eng::Ref* sender) under a callback name, at start-up.
-#define GUI_CALLBACK(Class, name, method)                                                               \
-    static const bool GUI_CALLBACK_CAT(guiCallbackReg_, __LINE__) = GuiCallbacks::add(                 \
-        std::type_index(typeid(Class)), name,                                                          \
-        [](eng::Ref* t, eng::Ref* s) { static_cast<Class*>(t)->method(s); });
+#define GUI_CALLBACK(Class, name, method)                                                                    \
+    static const bool GUI_CALLBACK_CAT(guiCallbackReg_, __LINE__) =                                          \
+        GuiCallbacks::add(std::type_index(typeid(Class)), name,                                              \
+                          [](eng::Ref* t, eng::Ref* s) { static_cast<Class*>(t)->method(s); });

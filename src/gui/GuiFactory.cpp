@@ -18,7 +18,9 @@ using eng::Vec2;
 
 namespace {
 
-const char* yesNo(bool b) { return b ? "TRUE" : "FALSE"; }
+const char* yesNo(bool b) {
+    return b ? "TRUE" : "FALSE";
+}
 
 void applyScaleRotation(XmlNode e, Node* n) {
     Vec2 s = xml_txt_point(xml_child(e, "scale"), Vec2(1, 1));
@@ -33,7 +35,7 @@ Node* buildKind(XmlNode e, const char* kind, Ref* target) {
     if (std::strcmp(kind, "label") == 0) return XMLParseLabelTTF(e);
     if (std::strcmp(kind, "menu") == 0) {
         UIMenu* m = xml_attr_bool(e, "modal", false) ? GUIFactory::ParseModalMenu(e, target)
-                                                    : GUIFactory::ParseMenu(e, target);
+                                                     : GUIFactory::ParseMenu(e, target);
         if (m) applyScaleRotation(e, m);
         return m;
     }
@@ -75,7 +77,9 @@ Node* Factory(XmlNode elem, Node* parent, Ref* target) {
     return parent;
 }
 
-Node* Factory(XmlNode elem, Node* parent) { return Factory(elem, parent, nullptr); }
+Node* Factory(XmlNode elem, Node* parent) {
+    return Factory(elem, parent, nullptr);
+}
 
 Node* XMLParseNode(XmlNode e, Node* node, bool, bool noPosition) {
     Vec2 p = xml_attr_point(e, "pos", Vec2());
@@ -212,11 +216,12 @@ eng::Sprite* frameSprite(XmlNode e) {
     return name.empty() ? nullptr : eng::Sprite::createWithSpriteFrameName(name);
 }
 
-void placeItem(eng::MenuItem* item, XmlNode e) { item->setPosition(xml_attr_point(e, "pos", Vec2())); }
+void placeItem(eng::MenuItem* item, XmlNode e) {
+    item->setPosition(xml_attr_point(e, "pos", Vec2()));
+}
 
 // "Label" with its "offset", and the per-state colours of "Color".
-template <class B>
-void parseFace(B* b, XmlNode e) {
+template <class B> void parseFace(B* b, XmlNode e) {
     XmlNode le = xml_child(e, "Label");
     ::Label* l = ::LabelFromXml(le);
     if (!l) return;
@@ -238,8 +243,9 @@ void scaleImage(Node* n, Vec2 s) {
 } // namespace
 
 Button* GUIFactory::ButtonFromXml(XmlNode e, Ref* target, eng::MenuHandler handler) {
-    Button* b = Button::itemWithNormalSprite(frameSprite(xml_child(e, "Normal")), frameSprite(xml_child(e, "Selected")),
-                                             frameSprite(xml_child(e, "Disabled")), target, std::move(handler));
+    Button* b = Button::itemWithNormalSprite(
+        frameSprite(xml_child(e, "Normal")), frameSprite(xml_child(e, "Selected")),
+        frameSprite(xml_child(e, "Disabled")), target, std::move(handler));
     if (!b) return nullptr;
     placeItem(b, e);
     ParseSfx(b, e);
@@ -247,9 +253,9 @@ Button* GUIFactory::ButtonFromXml(XmlNode e, Ref* target, eng::MenuHandler handl
 }
 
 UIScaleButton* GUIFactory::ScaleButton(XmlNode e, Ref* target, eng::MenuHandler handler) {
-    UIScaleButton* b =
-        UIScaleButton::itemWithNormalSprite(frameSprite(xml_child(e, "Normal")), frameSprite(xml_child(e, "Selected")),
-                                            frameSprite(xml_child(e, "Disabled")), target, std::move(handler));
+    UIScaleButton* b = UIScaleButton::itemWithNormalSprite(
+        frameSprite(xml_child(e, "Normal")), frameSprite(xml_child(e, "Selected")),
+        frameSprite(xml_child(e, "Disabled")), target, std::move(handler));
     if (!b) return nullptr;
     placeItem(b, e);
     ParseSfx(b, e);
@@ -267,8 +273,8 @@ UIScaleLabelButton* GUIFactory::ScaleLabelButton(XmlNode e, Ref* target, eng::Me
     scaleImage(normal, scale);
     scaleImage(selected, scale);
     scaleImage(disabled, scale);
-    UIScaleLabelButton* b = UIScaleLabelButton::itemWithNormalSprite(normal, selected, disabled, target,
-                                                                     std::move(handler));
+    UIScaleLabelButton* b =
+        UIScaleLabelButton::itemWithNormalSprite(normal, selected, disabled, target, std::move(handler));
     if (!b) return nullptr;
     if (normal) {
         Size s = normal->getContentSize();
@@ -282,14 +288,17 @@ UIScaleLabelButton* GUIFactory::ScaleLabelButton(XmlNode e, Ref* target, eng::Me
     return b;
 }
 
-UIScaleLabelToggleButton* GUIFactory::ScaleLabelToggleButton(XmlNode e, Ref* target, eng::MenuHandler handler) {
+UIScaleLabelToggleButton* GUIFactory::ScaleLabelToggleButton(XmlNode e, Ref* target,
+                                                             eng::MenuHandler handler) {
     XmlNode ne = xml_child(e, "Normal");
     XmlNode de = xml_child(e, "Disabled");
     std::vector<eng::MenuItem*> states;
     for (XmlNode img : {ne, de})
-        if (eng::MenuItemSprite* s = eng::MenuItemSprite::create(createSprWithXml(img), createSprWithXml(img)))
+        if (eng::MenuItemSprite* s =
+                eng::MenuItemSprite::create(createSprWithXml(img), createSprWithXml(img)))
             states.push_back(s);
-    UIScaleLabelToggleButton* b = UIScaleLabelToggleButton::createWithTarget(target, std::move(handler), states);
+    UIScaleLabelToggleButton* b =
+        UIScaleLabelToggleButton::createWithTarget(target, std::move(handler), states);
     if (!b) return nullptr;
     parseFace(b, e);
     placeItem(b, e);

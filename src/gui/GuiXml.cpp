@@ -24,9 +24,12 @@ PixelFormat strToTextureFormat(const char* t) {
         static const struct {
             const char* name;
             PixelFormat f;
-        } table[] = {{"RGBA8888", PixelFormat::RGBA8888}, {"RGB565", PixelFormat::RGB565},
-                     {"A8", PixelFormat::A8},             {"I8", PixelFormat::I8},
-                     {"AI88", PixelFormat::AI88},         {"RGBA4444", PixelFormat::RGBA4444},
+        } table[] = {{"RGBA8888", PixelFormat::RGBA8888},
+                     {"RGB565", PixelFormat::RGB565},
+                     {"A8", PixelFormat::A8},
+                     {"I8", PixelFormat::I8},
+                     {"AI88", PixelFormat::AI88},
+                     {"RGBA4444", PixelFormat::RGBA4444},
                      {"RGB5A1", PixelFormat::RGB5A1}};
         for (auto& e : table)
             if (std::strcmp(t, e.name) == 0) return e.f;
@@ -68,7 +71,9 @@ eng::Sprite* createSprite(const std::string& name) {
     return eng::Sprite::create(name);
 }
 
-void setSpriteColor4B(eng::Node* node, const Color4B& c) { setNodeColor4B(node, c); }
+void setSpriteColor4B(eng::Node* node, const Color4B& c) {
+    setNodeColor4B(node, c);
+}
 
 void applyFlip(eng::Sprite* s, const Flip& f) {
     if (!s) return;
@@ -143,7 +148,8 @@ eng::Sprite* SpriteFromXml(XmlNode e) {
             variant = true;
             xml_set_txt(file, chosen.c_str());
         }
-        eng::Texture2D* t = texture2dWithName(chosen, strToTextureFormat(xml_attr_str(file, "format").c_str()));
+        eng::Texture2D* t =
+            texture2dWithName(chosen, strToTextureFormat(xml_attr_str(file, "format").c_str()));
         if (t) {
             Rect r = xml_attr_rect(e, "rect", Rect());
             Size ts = t->getContentSize();
@@ -189,7 +195,9 @@ Label* labelFromParts(XmlNode e, const char* fontName, const char* textName) {
     return l;
 }
 
-Label* LabelFromXml(XmlNode e) { return labelFromParts(e, "Font", "Text"); }
+Label* LabelFromXml(XmlNode e) {
+    return labelFromParts(e, "Font", "Text");
+}
 
 void loadLabels(XmlNode e, const char* name, eng::Node* parent) {
     if (!parent) return;
@@ -201,7 +209,9 @@ void loadLabels(XmlNode e, const char* name, eng::Node* parent) {
     }
 }
 
-_LabelDef CreateLabelDef() { return _LabelDef(); }
+_LabelDef CreateLabelDef() {
+    return _LabelDef();
+}
 
 namespace {
 void hold(Text*& slot, Text* t) {
@@ -238,7 +248,8 @@ eng::LabelTTF* CreateLabel(const _LabelDef& def) {
     std::string text = def.text ? def.text->str() : std::string();
     eng::LabelTTF* l = nullptr;
     if (def.shadow != Vec2()) {
-        Label* g = Label::create(text, def.fontPath->str(), def.fontSize, def.dimensions, alignmentToH(def.alignment));
+        Label* g = Label::create(text, def.fontPath->str(), def.fontSize, def.dimensions,
+                                 alignmentToH(def.alignment));
         if (g) g->setShadowOffset(def.shadow);
         l = g;
     } else {

@@ -5,8 +5,9 @@
 class Label : public eng::LabelTTF {
 public:
     // The font file is "Fonts/" + font + ".ttf" (a name already ending in ".ttf" is a path).
-    static Label* create(const std::string& text, const std::string& font, float size, const eng::Size& dimensions,
-                         eng::TextHAlign h, eng::TextVAlign v = eng::TextVAlign::Top);
+    static Label* create(const std::string& text, const std::string& font, float size,
+                         const eng::Size& dimensions, eng::TextHAlign h,
+                         eng::TextVAlign v = eng::TextVAlign::Top);
     // No box, centred, top.
     static Label* create(const std::string& text, const std::string& font, float size);
     static Label* labelWithString(const std::string& text, const std::string& font, float size) {

@@ -1,24 +1,19 @@
 #include "gui/TCActions.h"
 #include "app/GamePause.h"
 #include <cstdarg>
-#if __has_include("battle/Game.h")
 #include "battle/Game.h"
-#define BH_HAVE_GAME 1
-#endif
 
 float tcGameSpeed() {
-#ifdef BH_HAVE_GAME
     return Game::getInstance().getGameSpeedVal();
-#else
-    return 1.0f;
-#endif
 }
 
 TCIntervalAction* TCIntervalAction::create(float duration) {
     return eng::autoreleased(new TCIntervalAction(duration));
 }
 
-void TCIntervalAction::step(float dt) { ActionInterval::step(dt * tcGameSpeed()); }
+void TCIntervalAction::step(float dt) {
+    ActionInterval::step(dt * tcGameSpeed());
+}
 
 TCFadeTo* TCFadeTo::create(float duration, uint8_t opacity) {
     auto* a = new TCFadeTo(duration);
@@ -26,7 +21,9 @@ TCFadeTo* TCFadeTo::create(float duration, uint8_t opacity) {
     return eng::autoreleased(a);
 }
 
-void TCFadeTo::step(float dt) { FadeTo::step(dt * tcGameSpeed()); }
+void TCFadeTo::step(float dt) {
+    FadeTo::step(dt * tcGameSpeed());
+}
 
 TCAnimate* TCAnimate::create(eng::Animation* animation) {
     auto* a = new TCAnimate();

@@ -106,7 +106,8 @@ eng::Sprite* barPart(XmlNode part, Color3B defTint) {
         return eng::Sprite::create(path);
     }
     if (rect.size.width <= 0 || rect.size.height <= 0) return nullptr;
-    eng::Sprite* s = eng::Sprite::create("Images/healthBar.png", Rect(0, 0, rect.size.width, rect.size.height));
+    eng::Sprite* s =
+        eng::Sprite::create("Images/healthBar.png", Rect(0, 0, rect.size.width, rect.size.height));
     if (s) {
         s->setColor(xml_attr_color3b(part, "color", defTint));
         s->setOpacity(255);
@@ -204,7 +205,9 @@ void Star::off() {
 
 // --- Mark ------------------------------------------------------------------------------------
 
-Mark* Mark::create() { return createNode<Mark>(); }
+Mark* Mark::create() {
+    return createNode<Mark>();
+}
 
 bool Mark::init() {
     if (!eng::Sprite::init()) return false;

@@ -28,13 +28,22 @@ public:
     eng::Sprite* getNormalThumb() const { return normalThumb_.get(); }
     eng::Sprite* getSelectedThumb() const { return selectedThumb_.get(); }
     eng::Sprite* getDisabledThumb() const { return disabledThumb_.get(); }
-    void setBorderLeft(float b) { borderLeft_ = b; setValue(value_); }
-    void setBorderRight(float b) { borderRight_ = b; setValue(value_); }
+    void setBorderLeft(float b) {
+        borderLeft_ = b;
+        setValue(value_);
+    }
+    void setBorderRight(float b) {
+        borderRight_ = b;
+        setValue(value_);
+    }
     float getBorderLeft() const { return borderLeft_; }
     float getBorderRight() const { return borderRight_; }
     void setOffsetY(float o) { offset_ = o; }
     float getOffsetY() const { return offset_; }
-    void setHorizontal(bool h) { horizontal_ = h; rebuildContentSize(); }
+    void setHorizontal(bool h) {
+        horizontal_ = h;
+        rebuildContentSize();
+    }
     bool isHorizontal() const { return horizontal_; }
     void setResizeToFit(bool r) { resize_ = r; }
     void setContentSize(const eng::Size& s) override;
