@@ -327,3 +327,16 @@ TEST_F(ScrollStrip, AVerticalStripFollowsYOnly) {
     EXPECT_EQ(-220.f, s->getContainer()->getPositionY());
     EXPECT_EQ("began;sel1;", screen->log);
 }
+
+TEST_F(ScrollStrip, AFlingIntoTheEndStopsThereAndSettles) {
+    // Span 72 on a 720-high window: the last item (-648) lies beyond the lower end (-446.4),
+    // so the fling and the glide after it both stop at the end.
+    ScrollEx* s = makeStrip("<Scroll><ItemSize>64 64</ItemSize><ItemBorder>8</ItemBorder>"
+                            "<ContentSize>960 400</ContentSize><Position>0 384</Position></Scroll>");
+    StripScreen* screen = startScreen(s);
+    drag(500, 300, -300, 0.01);
+    EXPECT_LT(settle(s, 0.125f), 400);
+    EXPECT_EQ(s->toStartPos(), s->scroll());
+    EXPECT_EQ(9, s->getCurrentItem());
+    EXPECT_EQ("began;sel9;end;", screen->log);
+}
