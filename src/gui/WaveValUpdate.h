@@ -1,0 +1,21 @@
+#pragma once
+// The wave read-out: "wave/waves" in campaign mode, the format otherwise.
+#include "gui/HUDValUpdate.h"
+
+// What the wave read-out needs of the loaded level (the level object implements it).
+class ILevelWaveCount {
+public:
+    virtual ~ILevelWaveCount() = default;
+    virtual int waveCount() const = 0;
+};
+
+class WaveValUpdate : public HUDValUpdate {
+public:
+    using HUDValUpdate::HUDValUpdate;
+    static WaveValUpdate* create(eng::LabelTTF* label, const std::string& format, bool isKey,
+                                 float value = 0);
+
+    std::string getMsg() const override;
+    // The loaded level's number of waves; 0 without a level that tells.
+    static int loadedWaveCount();
+};
