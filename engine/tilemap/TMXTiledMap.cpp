@@ -3,10 +3,7 @@
 #include "core/Log.h"
 #include "files/FileUtils.h"
 #include <cmath>
-#if __has_include("render/TextureCache.h")
 #include "render/TextureCache.h"
-#define ENG_TMX_HAVE_TEXTURE_CACHE 1
-#endif
 
 namespace eng {
 
@@ -138,12 +135,7 @@ void TMXTiledMap::setTextureLoader(TMXTextureLoader loader) {
 // The one place tileset images are loaded.
 Texture2D* TMXTiledMap::loadTexture(const std::string& path) {
     if (textureLoader()) return textureLoader()(path);
-#ifdef ENG_TMX_HAVE_TEXTURE_CACHE
     return TextureCache::instance().addImage(path);
-#else
-    log("tmx: no texture loader for %s", path.c_str());
-    return nullptr;
-#endif
 }
 
 TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {

@@ -32,7 +32,6 @@ public:
     void destroyTexture(void*) override {}
 };
 
-// (Until Texture2D's source lands, tilemap_test.cpp supplies its destructor.)
 class FakeTexture : public Texture2D {
 public:
     FakeTexture(int w, int h) {

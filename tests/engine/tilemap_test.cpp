@@ -10,10 +10,6 @@
 
 using namespace eng;
 
-#if !__has_include("render/Texture2D.cpp")
-// Texture2D's own source is not in this tree yet; the fake below needs its destructor.
-__attribute__((weak)) eng::Texture2D::~Texture2D() = default;
-#endif
 
 namespace {
 
