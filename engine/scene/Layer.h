@@ -23,8 +23,8 @@ public:
     bool isTouchEnabled() const { return touchEnabled_; }
     // Both take effect at once on a registered layer.
     void setTouchMode(bool targeted);
-    void setTouchPriority(int p);
-    int getTouchPriority() const { return touchPriority_; }
+    virtual void setTouchPriority(int p);
+    virtual int getTouchPriority() const { return touchPriority_; }
     void setSwallowsTouches(bool s);
     // Called while running to join the touch dispatcher; subclasses may register their own way.
     virtual void registerWithTouchDispatcher();

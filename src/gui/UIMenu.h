@@ -13,9 +13,9 @@ public:
     static UIMenu* create();
     bool init() override;
 
-    int getTouchPriority() const { return touchPriority_; }
+    int getTouchPriority() const override { return touchPriority_; }
     // Takes effect at once when registered.
-    void setTouchPriority(int p) { eng::Menu::setTouchPriority(p); }
+    void setTouchPriority(int p) override { eng::Menu::setTouchPriority(p); }
 
     // A slider under the touch is moved to it first.
     eng::MenuItem* itemForTouch(eng::Touch* touch) override;
