@@ -6,6 +6,7 @@
 #include "backend/NullBackend.h"
 #include "core/Log.h"
 #include "files/FileUtils.h"
+#include "gui/LayoutPreview.h"
 #include "scene/Director.h"
 #include "scene/Layer.h"
 #ifdef BH_HAVE_SDL
@@ -29,6 +30,7 @@ struct Options {
     double seconds = 0;
     unsigned long frames = 0;
     std::string screenshot;
+    std::string layout;
     std::string assets = BH_ASSETS_DIR;
     std::string writable; // empty: the user's data folder
 };
@@ -41,6 +43,7 @@ void usage() {
                 "  --seconds S        stop after S seconds\n"
                 "  --screenshot FILE  run offscreen (5 frames unless limited) and write the last as PNG\n"
                 "  --test-card        show a backend test pattern instead of the game's scene\n"
+                "  --layout NAME      show element NAME of the gameMenu layouts on an empty scene\n"
                 "  --assets DIR       content folder (default %s)\n"
                 "  --writable DIR     folder for the player's files (default $XDG_DATA_HOME/bramblehold/files/)\n"
                 "  --help             this text\n",
@@ -93,6 +96,10 @@ bool parse(int argc, char** argv, Options& o) {
             const char* v = next("--screenshot");
             if (!v) return false;
             o.screenshot = v;
+        } else if (a == "--layout") {
+            const char* v = next("--layout");
+            if (!v) return false;
+            o.layout = v;
         } else if (a == "--assets") {
             const char* v = next("--assets");
             if (!v) return false;
@@ -229,6 +236,15 @@ int main(int argc, char** argv) {
         if (opt.testCard) {
             eng::Scene* s = eng::Scene::create();
             s->addChild(TestCard::create());
+            d.runWithScene(s);
+        }
+        if (!opt.layout.empty()) {
+            eng::Scene* s = layoutPreviewScene(opt.layout);
+            if (!s) {
+                std::fprintf(stderr, "bramblehold: no layout %s in gameMenu\n", opt.layout.c_str());
+                eng::Director::reset();
+                return 1;
+            }
             d.runWithScene(s);
         }
         // A window runs until it is closed; the others stop by themselves.
