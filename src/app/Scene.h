@@ -1,0 +1,71 @@
+#pragma once
+// The base of every full-screen screen: a layer built from its element of the "gameMenu"
+// layouts. Stepwise loading (init) shows the loader overlay, loads one atlas per 1/30 s tick,
+// builds the widgets, then runs the screen's own loadingStep once per frame until it sets
+// loaded_; all-at-once loading (initSimple) builds everything inside the call.
+#include "core/Ref.h"
+#include "data/Xml.h"
+#include "render/Sprite.h"
+#include "scene/Layer.h"
+#include <string>
+
+// Atlases for screens and dialogs. These two are the only way screens reach the atlas cache.
+// A name without '/' gets "Images/" in front, and the element's text is replaced by it.
+std::string atlasPathOf(XmlNode atlas);
+bool loadSceneAtlas(const std::string& file);
+// Forgets the atlases loaded so far and drops every sprite frame and texture nothing holds.
+void clearSceneAtlasCache();
+
+// The element of that name in the "gameMenu" document; absent when either is missing.
+XmlNode menuLayout(const char* name);
+
+class Scene : public eng::Layer {
+public:
+    static constexpr int kLoaderZ = 255;
+    static constexpr int kStripTag = 100;
+    static constexpr float kDefaultBarSpeed = 40;
+
+    ~Scene() override;
+
+    // Stepwise loading behind the overlay; false when the layer cannot be initialised.
+    bool init() override;
+    // Everything at once, no overlay.
+    bool initSimple();
+
+    // Keeps an object alive for the screen's lifetime.
+    virtual void addResource(eng::Ref* object);
+    // The screen's layout element; none for the base.
+    virtual XmlNode xmlRoot() { return nullptr; }
+    // Once, on the tick after loaded_ became true.
+    virtual void onLoadFinish() {}
+    // Once per frame while loading, with 0, 1, 2, ...; sets loaded_ when the screen is built.
+    virtual void loadingStep(int step) { (void)step; }
+
+    // The two ticks of stepwise loading.
+    void loadAssets(float dt);
+    void onLoading(float dt);
+    // Scrolls the loader strip by the bar speed (its texture repeats; it shows activity only).
+    void updateBar(float dt);
+
+    bool isLoaded() const { return loaded_; }
+    eng::Node* getLoader() const { return loader_.get(); }
+    eng::Sprite* getStrip() const { return strip_; }
+    float getBarSpeed() const { return barSpeed_; }
+    const eng::RefArray<eng::Ref>& getResources() const { return resources_; }
+
+    void onEnter() override;
+
+protected:
+    // Background, labels and the first atlas of the layout element (shared by both ways).
+    void buildBackground(XmlNode root);
+
+    eng::RefArray<eng::Ref> resources_;
+    eng::RefPtr<eng::Node> loader_;
+    eng::Sprite* strip_ = nullptr; // inside loader_
+    float barSpeed_ = kDefaultBarSpeed;
+    XmlNode root_ = nullptr;
+    XmlNode pendingAtlas_ = nullptr;
+    bool loaded_ = false;
+    int step_ = 0;
+    bool entered_ = false;
+};
