@@ -5,13 +5,14 @@
 // handler does nothing (dialogs that act on the key override it), and the engine, as on the
 // phones, never calls the view's callback.
 #include "core/Ref.h"
+#include "data/Resource.h"
 #include "data/Xml.h"
 #include "render/Sprite.h"
 #include "scene/Director.h"
 #include "scene/Layer.h"
 #include <string>
 
-class Dialog : public eng::Layer {
+class Dialog : public eng::Layer, public ResourceProtocol {
 public:
     static constexpr int kBackdropZ = 0;
 
@@ -25,7 +26,7 @@ public:
     virtual void hide();
     // Every "Atlas" child of the element, in order.
     virtual void loadAssets(XmlNode elem);
-    virtual void addResource(eng::Ref* object);
+    void addResource(eng::Ref* object) override;
 
     // The view's back-key callback while shown.
     void cbEsc(eng::Ref* sender);

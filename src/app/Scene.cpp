@@ -1,11 +1,11 @@
 #include "app/Scene.h"
 #include "app/Level.h"
+#include "data/AtlasMng.h"
 #include "data/XmlDB.h"
 #include "files/FileUtils.h"
 #include "gui/GuiFactory.h"
 #include "gui/GuiXml.h"
 #include "gui/ScreenAdapt.h"
-#include "render/SpriteFrameCache.h"
 #include "scene/Director.h"
 #include <cmath>
 
@@ -20,15 +20,12 @@ std::string atlasPathOf(XmlNode atlas) {
     return name;
 }
 
-// Until the atlas manager is in, the engine's sprite-frame cache is asked directly; it loads a
-// description once, as the manager does.
-bool loadSceneAtlas(const std::string& file) {
-    if (file.empty()) return false;
-    return eng::SpriteFrameCache::instance().addSpriteFramesWithFile(file);
+void loadSceneAtlas(const std::string& file) {
+    if (!file.empty()) AtlasMng::getInstance().addSpriteFramesWithFile(file);
 }
 
 void clearSceneAtlasCache() {
-    eng::purgeUnusedImages();
+    AtlasMng::getInstance().clearCache();
 }
 
 XmlNode menuLayout(const char* name) {

@@ -4,22 +4,23 @@
 // builds the widgets, then runs the screen's own loadingStep once per frame until it sets
 // loaded_; all-at-once loading (initSimple) builds everything inside the call.
 #include "core/Ref.h"
+#include "data/Resource.h"
 #include "data/Xml.h"
 #include "render/Sprite.h"
 #include "scene/Layer.h"
 #include <string>
 
-// Atlases for screens and dialogs. These two are the only way screens reach the atlas cache.
+// Atlases for screens and dialogs, through the atlas manager.
 // A name without '/' gets "Images/" in front, and the element's text is replaced by it.
 std::string atlasPathOf(XmlNode atlas);
-bool loadSceneAtlas(const std::string& file);
+void loadSceneAtlas(const std::string& file);
 // Forgets the atlases loaded so far and drops every sprite frame and texture nothing holds.
 void clearSceneAtlasCache();
 
 // The element of that name in the "gameMenu" document; absent when either is missing.
 XmlNode menuLayout(const char* name);
 
-class Scene : public eng::Layer {
+class Scene : public eng::Layer, public ResourceProtocol {
 public:
     static constexpr int kLoaderZ = 255;
     static constexpr int kStripTag = 100;
@@ -33,7 +34,7 @@ public:
     bool initSimple();
 
     // Keeps an object alive for the screen's lifetime.
-    virtual void addResource(eng::Ref* object);
+    void addResource(eng::Ref* object) override;
     // The screen's layout element; none for the base.
     virtual XmlNode xmlRoot() { return nullptr; }
     // Once, on the tick after loaded_ became true.
