@@ -41,11 +41,9 @@ bool Dialog::init() {
 
     eng::Color4B fade = xml_txt_color4b(xml_child(root, "FadeColor"), eng::Color4B(0, 0, 0, 0));
     if (fade.a != 0) {
-        backdrop_ = eng::Sprite::create("Images/healthBar.png");
+        // Inside a screen, which sits at the global delta.
+        backdrop_ = createScreenBackdrop(200, getGlobalDeltaPosition());
         if (backdrop_) {
-            eng::Size win = eng::Director::instance().getWinSize();
-            backdrop_->setPosition(eng::Vec2(win.width / 2, win.height / 2) - getGlobalDeltaPosition());
-            backdrop_->setScale(200);
             backdrop_->setColor(eng::Color3B(fade.r, fade.g, fade.b));
             backdrop_->setOpacity(fade.a);
             addChild(backdrop_, kBackdropZ);

@@ -7,6 +7,7 @@
 #include "gui/GuiXml.h"
 #include "gui/ScreenAdapt.h"
 #include "scene/Director.h"
+#include <algorithm>
 #include <cmath>
 
 // --- atlases ----------------------------------------------------------------------------
@@ -26,6 +27,19 @@ void loadSceneAtlas(const std::string& file) {
 
 void clearSceneAtlasCache() {
     AtlasMng::getInstance().clearCache();
+}
+
+eng::Sprite* createScreenBackdrop(float scale, eng::Vec2 parentPos) {
+    eng::Sprite* s = eng::Sprite::create("Images/healthBar.png");
+    if (!s || scale <= 0) return s;
+    eng::Size win = eng::Director::instance().getWinSize();
+    eng::Size tex = s->getContentSize();
+    float w = std::min(tex.width, std::ceil(win.width / scale) + 2);
+    float h = std::min(tex.height, std::ceil(win.height / scale) + 2);
+    s->setTextureRect(eng::Rect(0, 0, w, h));
+    s->setPosition(eng::Vec2(win.width / 2, win.height / 2) - parentPos);
+    s->setScale(scale);
+    return s;
 }
 
 XmlNode menuLayout(const char* name) {
@@ -86,11 +100,8 @@ bool Scene::init() {
 
     eng::Director& d = eng::Director::instance();
     loader_ = eng::Node::create();
-    eng::Size win = d.getWinSize();
     // The backdrop: the white image blown up and painted black covers any screen.
-    if (eng::Sprite* back = eng::Sprite::create("Images/healthBar.png")) {
-        back->setPosition(eng::Vec2(win.width / 2, win.height / 2) - getPosition());
-        back->setScale(100);
+    if (eng::Sprite* back = createScreenBackdrop(100, getPosition())) {
         back->setColor(eng::Color3B(0, 0, 0));
         loader_->addChild(back);
     }

@@ -17,6 +17,12 @@ void loadSceneAtlas(const std::string& file);
 // Forgets the atlases loaded so far and drops every sprite frame and texture nothing holds.
 void clearSceneAtlasCache();
 
+// The white filler image "Images/healthBar.png" at `scale`, centred on the screen for a parent
+// placed at `parentPos`: a backdrop over the whole screen. Only as much of the image as covers
+// the screen is drawn (the image is uniformly white, so it looks the same): a software
+// renderer fills every pixel of a huge quad, on screen or not.
+eng::Sprite* createScreenBackdrop(float scale, eng::Vec2 parentPos);
+
 // The element of that name in the "gameMenu" document; absent when either is missing.
 XmlNode menuLayout(const char* name);
 
