@@ -2,6 +2,7 @@
 // artifacts folder, and a few pixels checked where the layouts put their art.
 #include "SdlTestSupport.h"
 #include "app/About.h"
+#include "app/ExitConfirm.h"
 #include "app/EventMng.h"
 #include "app/SceneMng.h"
 #include "app/SplashScreen.h"
@@ -48,6 +49,15 @@ protected:
         float delta = (float(kW) / s - 1024) / 2;
         return pixel(int((x + delta) * s), kH - 1 - int(y * s));
     }
+    // Escape as the desktop window delivers it: the back key.
+    void pressEscape() {
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_ESCAPE;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        backend.pollEvents(eng::Director::instance());
+    }
     void shoot(const char* name) {
         grab();
         EXPECT_TRUE(backend.saveScreenshot(std::string(BH_ARTIFACTS_DIR) + "/" + name));
@@ -87,6 +97,9 @@ TEST_F(Screens, AboutShowsTheLoaderThenItsPageWithTheBackButton) {
     Pixel strip = at(512, 120);
     EXPECT_TRUE(near(strip, 240, 176, 48, 16) || near(strip, 70, 56, 40, 16)) << strip;
 
+    pressEscape(); // not loaded yet: nothing
+    EXPECT_EQ(SceneMng::curScene(), SceneAbout);
+
     frames(3);
     shoot("about.png");
     // The page's dark green backdrop, the green back button at (512, 140) and the title's
@@ -98,4 +111,33 @@ TEST_F(Screens, AboutShowsTheLoaderThenItsPageWithTheBackButton) {
         for (float y = 600; y < 640; y += 2)
             cream += near(at(x, y), 238, 226, 190, 24);
     EXPECT_GT(cream, 20);
+
+    pressEscape();
+    EXPECT_EQ(SceneMng::curScene(), SceneMainMenu);
+    EXPECT_NE(eng::Director::instance().getNextScene(), nullptr);
+}
+
+TEST_F(Screens, ExitConfirmationDimsTheScreenUnderItsPanel) {
+    SceneMng::goAbout();
+    frames(4);
+    eng::Scene* scene = eng::Director::instance().getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    auto* about =
+        dynamic_cast<About*>(static_cast<eng::LayerMultiplex*>(scene->getChildren().front())->getPage(0));
+    ASSERT_NE(about, nullptr);
+    ExitConfirm* dlg = ExitConfirm::create();
+    ASSERT_NE(dlg, nullptr);
+    about->addChild(dlg, 32);
+    dlg->show();
+    frames(1);
+    shoot("exit_confirm.png");
+    // Half-black over the page's backdrop (34, 44, 40), the panel in the middle and its two
+    // green buttons.
+    EXPECT_TRUE(near(at(200, 300), 17, 22, 20, 12)) << at(200, 300);
+    EXPECT_TRUE(near(at(512, 290), 44, 48, 62, 12)) << at(512, 290);
+    EXPECT_TRUE(near(at(400 - 70, 330), 70, 150, 90, 12)) << at(330, 330);
+    EXPECT_TRUE(near(at(624 + 70, 330), 70, 150, 90, 12)) << at(694, 330);
+    // The back key: the dialog switched the page's off and ignores it itself, as on the phones.
+    pressEscape();
+    EXPECT_EQ(SceneMng::curScene(), SceneAbout);
 }
