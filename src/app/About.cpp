@@ -6,6 +6,7 @@
 
 About::~About() {
     // The view keeps a plain pointer; leave none behind.
+    if (!eng::Director::exists()) return;
     eng::Director& d = eng::Director::instance();
     if (d.getViewBackCallback().target == this) d.setViewBackCallback({});
 }

@@ -64,6 +64,8 @@ eng::Sprite* findStrip(eng::Node* n, int depth = 0) {
 
 Scene::~Scene() {
     resources_.clear();
+    // Replaced before it finished loading: the pointer comes back all the same.
+    if (loader_ && eng::Director::exists()) eng::Director::instance().setCursorVisible(true);
     loader_.reset();
     stopAllActions();
     unscheduleAllSelectors();

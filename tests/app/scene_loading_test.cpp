@@ -101,44 +101,69 @@ using SceneLoading = SceneTest;
 } // namespace
 
 TEST_F(SceneLoading, OneAtlasPerTickThenTheWidgetsThenOneStepPerFrameThenFinishOnce) {
-    auto* screen = new StepScreen(parse(kLayout), 3, &log);
-    ASSERT_TRUE(screen->init());
-    // The background and the labels come with init, before any tick.
-    EXPECT_NE(dynamic_cast<eng::Sprite*>(screen->getChildByTag(3)), nullptr);
-    EXPECT_NE(screen->getChildByTag(4), nullptr);
-    EXPECT_EQ(screen->getChildByTag(7), nullptr);
-    ASSERT_NE(screen->getLoader(), nullptr);
-    EXPECT_EQ(screen->getLoader()->getZOrder(), Scene::kLoaderZ);
-    run(screen);
-    screen->release();
+    // "frame:what;" for everything that happens. Frames of 1/16 s fire both ticks every frame;
+    // frames of 1/64 s show the 1/30 s atlas tick (every third frame) and the 1/60 s step tick
+    // (every second frame).
+    struct Case {
+        float dt;
+        int frames;
+        const char* trace;
+    } cases[] = {
+        {0.0625f, 10,
+         "1:atlas Images/a.plist;2:atlas Images/b.plist;3:atlas Sheets/c.plist;4:children;"
+         "5:step0;6:step1;7:step2;8:finish;8:overlay gone;"},
+        {0.015625f, 24,
+         "3:atlas Images/a.plist;6:atlas Images/b.plist;9:atlas Sheets/c.plist;12:children;"
+         "14:step0;16:step1;18:step2;20:finish;20:overlay gone;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dt);
+        eng::Director::reset();
+        usePackage({kFixtures, kAssets});
+        log.clear();
+        std::string trace;
+        auto* screen = new StepScreen(parse(kLayout), 3, &log);
+        ASSERT_TRUE(screen->init());
+        // The background and the labels come with init, before any tick.
+        EXPECT_NE(dynamic_cast<eng::Sprite*>(screen->getChildByTag(3)), nullptr);
+        EXPECT_NE(screen->getChildByTag(4), nullptr);
+        EXPECT_EQ(screen->getChildByTag(7), nullptr);
+        ASSERT_NE(screen->getLoader(), nullptr);
+        EXPECT_EQ(screen->getLoader()->getZOrder(), Scene::kLoaderZ);
+        run(screen);
+        screen->release();
 
-    const char* atlases[] = {"Images/a.plist", "Images/b.plist", "Sheets/c.plist"};
-    bool seen[3] = {}, children = false, overlay = true;
-    for (int f = 0; f < 10; ++f) {
-        frames(1);
-        for (int i = 0; i < 3; ++i)
-            if (!seen[i] && AtlasMng::getInstance().isLoaded(atlases[i])) {
-                seen[i] = true;
-                log += std::string("atlas ") + atlases[i] + ";";
+        const char* atlases[] = {"Images/a.plist", "Images/b.plist", "Sheets/c.plist"};
+        bool seen[3] = {}, children = false, overlay = true;
+        for (int f = 1; f <= c.frames; ++f) {
+            eng::Director::instance().step(c.dt);
+            std::string at = std::to_string(f) + ":";
+            for (int i = 0; i < 3; ++i)
+                if (!seen[i] && AtlasMng::getInstance().isLoaded(atlases[i])) {
+                    seen[i] = true;
+                    trace += at + "atlas " + atlases[i] + ";";
+                }
+            if (!children && screen->getChildByTag(7)) {
+                children = true;
+                trace += at + "children;";
             }
-        if (!children && screen->getChildByTag(7)) {
-            children = true;
-            log += "children;";
+            // What the screen's own callbacks wrote during the frame.
+            for (size_t b = 0, e; (e = log.find(';', b)) != std::string::npos; b = e + 1)
+                trace += at + log.substr(b, e - b + 1);
+            log.clear();
+            if (overlay && !screen->getLoader()) {
+                overlay = false;
+                trace += at + "overlay gone;";
+            }
         }
-        if (overlay && !screen->getLoader()) {
-            overlay = false;
-            log += "overlay gone;";
-        }
-        log += "|";
+        EXPECT_EQ(trace, c.trace);
+        EXPECT_TRUE(screen->isLoaded());
     }
-    EXPECT_EQ(log, "atlas Images/a.plist;|atlas Images/b.plist;|atlas Sheets/c.plist;|children;|"
-                   "step0;|step1;|step2;|finish;overlay gone;|||");
     // The prefixed names were written back into the layout.
     XmlNode assets = xml_child(doc_, "Assets");
     EXPECT_EQ(xml_txt_str(xml_child(assets, "Atlas")), "Images/a.plist");
     EXPECT_EQ(xml_txt_str(xml_idx(xml_child(assets, "Atlas"), 2)), "Sheets/c.plist");
     EXPECT_NE(eng::SpriteFrameCache::instance().spriteFrameByName("c_frame.png"), nullptr);
-    EXPECT_TRUE(screen->isLoaded());
 }
 
 TEST_F(SceneLoading, LoaderOverlayCoversTheScreenAndItsStripScrolls) {
