@@ -301,10 +301,12 @@ TEST_F(DialogTest, ExitConfirmNoHidesAndLeavesYesEndsTheGame) {
     screen->addChild(no, 32);
     no->show();
     EXPECT_TRUE(no->getContent()->isVisible());
-    // Through the names the layout gives its buttons.
-    eng::MenuHandler cbNo = GuiCallbacks::resolve(no, "cbNo:");
-    ASSERT_TRUE(cbNo);
-    cbNo(no);
+    // A tap on its "No" button (at 624, 330): the dialog goes from inside the button's own
+    // handler.
+    eng::Vec2 view = d.convertToUI(eng::Vec2(624, 330));
+    d.handleTouch(eng::TouchPhase::Began, 1, view);
+    EXPECT_EQ(no->getParent(), screen);
+    d.handleTouch(eng::TouchPhase::Ended, 1, view);
     EXPECT_EQ(no->getParent(), nullptr);
     EXPECT_FALSE(no->getContent()->isVisible());
     EXPECT_TRUE(screen->isKeypadEnabled());
@@ -315,6 +317,7 @@ TEST_F(DialogTest, ExitConfirmNoHidesAndLeavesYesEndsTheGame) {
     screen->addChild(yes, 32);
     yes->show();
     eng::AudioEngine::instance().backend();
+    // Through the name the layout gives its button.
     eng::MenuHandler cbYes = GuiCallbacks::resolve(yes, "cbYes:");
     ASSERT_TRUE(cbYes);
     cbYes(yes);
