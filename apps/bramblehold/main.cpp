@@ -2,6 +2,7 @@
 // screenshot, or headless on the null backend.
 #include "actions/Actions.h"
 #include "app/AppDelegate.h"
+#include "app/SceneMng.h"
 #include "audio/AudioEngine.h"
 #include "backend/NullBackend.h"
 #include "core/Log.h"
@@ -31,6 +32,7 @@ struct Options {
     unsigned long frames = 0;
     std::string screenshot;
     std::string layout;
+    std::string screen;
     std::string assets = BH_ASSETS_DIR;
     std::string writable; // empty: the user's data folder
 };
@@ -44,6 +46,8 @@ void usage() {
                 "  --screenshot FILE  run offscreen (5 frames unless limited) and write the last as PNG\n"
                 "  --test-card        show a backend test pattern instead of the game's scene\n"
                 "  --layout NAME      show element NAME of the gameMenu layouts on an empty scene\n"
+                "  --screen NAME      start on a screen instead of the splash: splash, main, about, campaign,\n"
+                "                     survival, help, achieve, shop\n"
                 "  --assets DIR       content folder (default %s)\n"
                 "  --writable DIR     folder for the player's files (default $XDG_DATA_HOME/bramblehold/files/)\n"
                 "  --help             this text\n",
@@ -100,6 +104,10 @@ bool parse(int argc, char** argv, Options& o) {
             const char* v = next("--layout");
             if (!v) return false;
             o.layout = v;
+        } else if (a == "--screen") {
+            const char* v = next("--screen");
+            if (!v) return false;
+            o.screen = v;
         } else if (a == "--assets") {
             const char* v = next("--assets");
             if (!v) return false;
@@ -170,6 +178,23 @@ private:
     eng::LayerColor* marker_ = nullptr;
 };
 
+// The screens --screen can start on, through the scene manager as the game goes there.
+bool goScreen(const std::string& name) {
+    static const struct {
+        const char* name;
+        void (*go)();
+    } screens[] = {{"splash", SceneMng::goSplash},     {"main", SceneMng::goMainMenu},
+                   {"about", SceneMng::goAbout},       {"campaign", SceneMng::goCampaign},
+                   {"survival", SceneMng::goSurvival}, {"help", SceneMng::goHelp},
+                   {"achieve", SceneMng::goAchieve},   {"shop", SceneMng::goShop}};
+    for (auto& s : screens)
+        if (name == s.name) {
+            s.go();
+            return true;
+        }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -237,6 +262,11 @@ int main(int argc, char** argv) {
             eng::Scene* s = eng::Scene::create();
             s->addChild(TestCard::create());
             d.runWithScene(s);
+        }
+        if (!opt.screen.empty() && !goScreen(opt.screen)) {
+            std::fprintf(stderr, "bramblehold: no screen %s\n", opt.screen.c_str());
+            eng::Director::reset();
+            return 2;
         }
         if (!opt.layout.empty()) {
             eng::Scene* s = layoutPreviewScene(opt.layout);

@@ -1,5 +1,7 @@
 #include "app/ScreenFactories.h"
+#include "app/About.h"
 #include "app/AppSeams.h"
+#include "app/SplashScreen.h"
 
 eng::LayerMultiplex* emptyScreen() {
     return eng::LayerMultiplex::create();
@@ -7,6 +9,8 @@ eng::LayerMultiplex* emptyScreen() {
 
 // Each body below that returns emptyScreen() waits for its screen class.
 eng::Node* CreateSplash() {
+    // Straight into the scene, without a multiplexer.
+    if (SplashScreen* s = SplashScreen::create()) return s;
     return emptyScreen();
 }
 
@@ -29,7 +33,7 @@ eng::Node* CreateSurvival() {
 
 eng::Node* CreateAbout() {
     appLog("CreateAbout");
-    return emptyScreen();
+    return makeScreen<About>();
 }
 
 eng::Node* CreateHelp() {

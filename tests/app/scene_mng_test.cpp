@@ -90,6 +90,11 @@ TEST_F(SceneMngTest, SceneHistoryAndLogLines) {
         {{SceneMng::goPrevScene}, "", -1, -1},
         {{SceneMng::goMainMenu, SceneMng::goPrevScene}, "CreateMainMenu;", 0, -1},
     };
+    // Only the switches: the screens that are built log their own work on top.
+    eng::setLogSink([this](const std::string& l) {
+        for (const char* p : {"go", "Create", "resumeLoader"})
+            if (l.rfind(p, 0) == 0) steps += l + ";";
+    });
     for (const Case& k : cases) {
         SCOPED_TRACE(k.log);
         freshState();
