@@ -193,12 +193,13 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
     for (auto& kv : frames_)
         if (kv.second->refCount() == 1) unused.push_back(kv.first);
     for (auto& n : unused) removeSpriteFrameByName(n);
-    // A description whose frames are all gone may be loaded again.
+    // A description that lost any of its frames counts as not loaded, so asking for it again
+    // brings the dropped frames back (the ones still in use are simply replaced).
     for (auto it = loaded_.begin(); it != loaded_.end();) {
-        bool any = false;
+        bool all = true;
         for (auto& n : it->second)
-            if (frames_.get(n.first) == n.second) any = true;
-        it = any ? std::next(it) : loaded_.erase(it);
+            if (frames_.get(n.first) != n.second) all = false;
+        it = all ? std::next(it) : loaded_.erase(it);
     }
 }
 

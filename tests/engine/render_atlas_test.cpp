@@ -128,6 +128,11 @@ TEST_F(Atlas, UnusedFramesGoAndHeldOnesStay) {
     // The frame still holds the texture.
     tc.removeUnusedTextures();
     EXPECT_NE(tc.textureForKey("atlas.png"), nullptr);
+    // A partly dropped atlas loads again when asked for: the next screen gets its frames.
+    EXPECT_FALSE(fc.isFileLoaded("atlas-f2.plist"));
+    ASSERT_TRUE(fc.addSpriteFramesWithFile("atlas-f2.plist"));
+    EXPECT_NE(fc.spriteFrameByName("flag.png"), nullptr);
+    fc.removeUnusedSpriteFrames();
 
     // A frame put in by hand under an atlas name is not the atlas's to remove.
     RefPtr<SpriteFrame> mine = SpriteFrame::create(tc.textureForKey("atlas.png"), Rect(1, 2, 3, 4));
