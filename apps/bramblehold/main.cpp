@@ -4,6 +4,7 @@
 #include "app/AppDelegate.h"
 #include "app/SceneMng.h"
 #include "audio/AudioEngine.h"
+#include "sound/BackgroundMusic.h"
 #include "backend/NullBackend.h"
 #include "core/Log.h"
 #include "files/FileUtils.h"
@@ -16,7 +17,9 @@
 #include "backend/sdl/SdlFont.h"
 #endif
 #include <cmath>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -33,6 +36,7 @@ struct Options {
     std::string screenshot;
     std::string layout;
     std::string screen;
+    std::string playSound, playMusic; // a sound check at start
     std::string assets = BH_ASSETS_DIR;
     std::string writable; // empty: the user's data folder
 };
@@ -46,6 +50,8 @@ void usage() {
                 "  --screenshot FILE  run offscreen (5 frames unless limited) and write the last as PNG\n"
                 "  --test-card        show a backend test pattern instead of the game's scene\n"
                 "  --layout NAME      show element NAME of the gameMenu layouts on an empty scene\n"
+                "  --play-sound PATH  play an effect at start (e.g. Sounds/click.ogg), also headless\n"
+                "  --play-music FILE  play a track of Music/ at start (e.g. menu.ogg), also headless\n"
                 "  --screen NAME      start on a screen instead of the splash: splash, main, about, campaign,\n"
                 "                     survival, help, achieve, shop\n"
                 "  --assets DIR       content folder (default %s)\n"
@@ -100,6 +106,10 @@ bool parse(int argc, char** argv, Options& o) {
             const char* v = next("--screenshot");
             if (!v) return false;
             o.screenshot = v;
+        } else if (a == "--play-sound" || a == "--play-music") {
+            const char* v = next(a.c_str());
+            if (!v) return false;
+            (a == "--play-sound" ? o.playSound : o.playMusic) = v;
         } else if (a == "--layout") {
             const char* v = next("--layout");
             if (!v) return false;
@@ -277,6 +287,21 @@ int main(int argc, char** argv) {
             }
             d.runWithScene(s);
         }
+        if (!opt.playMusic.empty() || !opt.playSound.empty()) {
+#ifdef BH_HAVE_SDL
+            // Real sound even without a window, so a headless run can be listened to.
+            eng::AudioEngine::instance().setBackendFactory([] { return std::make_unique<eng::SdlAudioBackend>(); });
+#endif
+            if (!opt.playMusic.empty()) {
+                BackgroundMusic::getInstance().play(opt.playMusic, true);
+                std::printf("bramblehold: music %s %s\n", opt.playMusic.c_str(),
+                            BackgroundMusic::getInstance().isPlaying() ? "playing" : "could not play");
+            }
+            if (!opt.playSound.empty()) {
+                unsigned id = eng::AudioEngine::instance().playEffect(opt.playSound);
+                std::printf("bramblehold: effect %s %s\n", opt.playSound.c_str(), id ? "playing" : "could not play");
+            }
+        }
         // A window runs until it is closed; the others stop by themselves.
         if (opt.seconds <= 0 && opt.frames == 0) {
             if (!opt.screenshot.empty())
@@ -285,6 +310,9 @@ int main(int argc, char** argv) {
                 opt.seconds = 3;
         }
         unsigned long n = d.mainLoop(*backend, opt.seconds, opt.frames);
+        // Headless frames take no real time; let a sound check be heard for as long as asked.
+        if (backend == &null && (!opt.playMusic.empty() || !opt.playSound.empty()))
+            std::this_thread::sleep_for(std::chrono::duration<double>(opt.seconds > 0 ? opt.seconds : 3));
         std::printf("bramblehold: %s backend, %lu frames in %.2f s, frame %.0fx%.0f, design size %.0fx%.0f\n",
                     backend->name(), n, backend->now(), d.getFrameSize().width, d.getFrameSize().height,
                     d.getWinSize().width, d.getWinSize().height);
