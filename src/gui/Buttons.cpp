@@ -101,23 +101,6 @@ UIScaleButton* UIScaleButton::itemWithNormalSprite(Node* normal, Node* selected,
     return UIScaleLabelButton::itemWithNormalSprite(normal, selected, disabled, target, std::move(handler));
 }
 
-void UIScaleButton::selected() {
-    if (!isEnabled()) return;
-    Button::selected();
-    press_.selected(this);
-}
-
-void UIScaleButton::unselected() {
-    if (!isEnabled()) return;
-    Button::unselected();
-    press_.unselected(this);
-}
-
-void UIScaleButton::activate() {
-    if (!isEnabled()) return;
-    press_.activated(this);
-    Button::activate();
-}
 
 // --- UIScaleLabelButton -----------------------------------------------------------------
 
@@ -157,23 +140,6 @@ UIScaleToggleButton* UIScaleToggleButton::createWithTarget(Ref* target, MenuHand
     return autoreleased(b);
 }
 
-void UIScaleToggleButton::selected() {
-    if (!isEnabled()) return;
-    ButtonToggle::selected();
-    press_.selected(this);
-}
-
-void UIScaleToggleButton::unselected() {
-    if (!isEnabled()) return;
-    ButtonToggle::unselected();
-    press_.unselected(this);
-}
-
-void UIScaleToggleButton::activate() {
-    if (!isEnabled()) return;
-    press_.activated(this);
-    ButtonToggle::activate();
-}
 
 UIScaleLabelToggleButton* UIScaleLabelToggleButton::createWithTarget(Ref* target, MenuHandler handler,
                                                                      const std::vector<MenuItem*>& items) {

@@ -66,14 +66,25 @@ protected:
     std::string sfx_;
 };
 
-class UIScaleButton : public Button, public GUIScale {
+// Grows while pressed and shrinks back (the press-scale action), for any menu item kind.
+template <class Base>
+class WithPressScale : public Base, public GUIScale {
 public:
-    // A UIScaleLabelButton without a face.
-    static UIScaleButton* itemWithNormalSprite(eng::Node* normal, eng::Node* selected, eng::Node* disabled,
-                                               eng::Ref* target, eng::MenuHandler handler);
-    void activate() override;
-    void selected() override;
-    void unselected() override;
+    void activate() override {
+        if (!this->isEnabled()) return;
+        press_.activated(this);
+        Base::activate();
+    }
+    void selected() override {
+        if (!this->isEnabled()) return;
+        Base::selected();
+        press_.selected(this);
+    }
+    void unselected() override {
+        if (!this->isEnabled()) return;
+        Base::unselected();
+        press_.unselected(this);
+    }
     float scaleFactor() const override { return press_.factor; }
     void setScaleFactor(float f) override { press_.factor = f; }
     float scaleTime() const override { return press_.time; }
@@ -83,6 +94,13 @@ public:
 
 protected:
     PressScale press_;
+};
+
+class UIScaleButton : public WithPressScale<Button> {
+public:
+    // A UIScaleLabelButton without a face.
+    static UIScaleButton* itemWithNormalSprite(eng::Node* normal, eng::Node* selected, eng::Node* disabled,
+                                               eng::Ref* target, eng::MenuHandler handler);
 };
 
 // The label face of the label buttons: the label follows the item's state in colour.
@@ -148,22 +166,10 @@ protected:
     std::string sfx_;
 };
 
-class UIScaleToggleButton : public ButtonToggle, public GUIScale {
+class UIScaleToggleButton : public WithPressScale<ButtonToggle> {
 public:
     static UIScaleToggleButton* createWithTarget(eng::Ref* target, eng::MenuHandler handler,
                                                  const std::vector<eng::MenuItem*>& items);
-    void activate() override;
-    void selected() override;
-    void unselected() override;
-    float scaleFactor() const override { return press_.factor; }
-    void setScaleFactor(float f) override { press_.factor = f; }
-    float scaleTime() const override { return press_.time; }
-    void setScaleTime(float t) override { press_.time = t; }
-    float getOriginalScale() const { return press_.original; }
-    void setOriginalScale(float s) { press_.original = s; }
-
-protected:
-    PressScale press_;
 };
 
 class UIScaleLabelToggleButton : public WithLabelFace<UIScaleToggleButton> {
