@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "draw/DrawNode.h"
-#include "draw_test_renderer.h"
+#include "support/RecordingRenderer.h"
 #include "scene/Director.h"
 #include <functional>
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/RecordingRenderer.h"
 #include "backend/Renderer.h"
 #include "core/Random.h"
 #include "files/FileUtils.h"
@@ -14,23 +15,6 @@
 using namespace eng;
 
 namespace {
-
-class RecordingRenderer : public Renderer {
-public:
-    struct Draw {
-        const TextureHandle* tex;
-        std::vector<Vertex> v;
-        BlendMode blend;
-    };
-    std::vector<Draw> draws;
-    void drawTriangles(const TextureHandle* tex, const Vertex* v, size_t n, BlendMode b) override {
-        draws.push_back({tex, std::vector<Vertex>(v, v + n), b});
-    }
-    void pushClip(const Rect&) override {}
-    void popClip() override {}
-    void* createTexture(int, int, const uint8_t*) override { return nullptr; }
-    void destroyTexture(void*) override {}
-};
 
 class FakeTexture : public Texture2D {
 public:
@@ -148,7 +132,7 @@ TEST_F(Particles, PositionTypesFollowEmitterAndParentDifferently) {
         RecordingRenderer r;
         parent->visit(r);
         ASSERT_EQ(r.draws.size(), 1u);
-        const auto& v = r.draws[0].v;
+        const auto& v = r.draws[0].vertices;
         ASSERT_EQ(v.size(), 6u);
         EXPECT_EQ((v[0].pos + v[2].pos) * 0.5f, c.afterParentMoves);
     }
@@ -235,20 +219,20 @@ TEST_F(Particles, DrawsOneQuadPerParticleWithSizeSpinAndColour) {
     const auto& d = r.draws[0];
     EXPECT_EQ(d.tex, tex->handle());
     EXPECT_EQ(d.blend, BlendMode::Normal);
-    ASSERT_EQ(d.v.size(), 6u);
+    ASSERT_EQ(d.vertices.size(), 6u);
     // Turned 90° clockwise, the quad's bottom-left corner sits at its top-left.
-    EXPECT_NEAR(d.v[0].pos.x, 45, 1e-4f);
-    EXPECT_NEAR(d.v[0].pos.y, 55, 1e-4f);
-    EXPECT_EQ(d.v[0].uv, Vec2(0, 1));
+    EXPECT_NEAR(d.vertices[0].pos.x, 45, 1e-4f);
+    EXPECT_NEAR(d.vertices[0].pos.y, 55, 1e-4f);
+    EXPECT_EQ(d.vertices[0].uv, Vec2(0, 1));
     // A eighth of the life gone: alpha 7/8.
-    EXPECT_EQ(d.v[0].color, Color4B(255, 128, 0, 223));
+    EXPECT_EQ(d.vertices[0].color, Color4B(255, 128, 0, 223));
 
     for (int i = 0; i < 3; ++i)
         ps->update(0.125f);
     r.draws.clear();
     ps->visit(r);
-    EXPECT_EQ(r.draws[0].v.size(), 4u * 6);
-    EXPECT_EQ(r.draws[0].v[0].color.a, 128); // the first particle is half way
+    EXPECT_EQ(r.draws[0].vertices.size(), 4u * 6);
+    EXPECT_EQ(r.draws[0].vertices[0].color.a, 128); // the first particle is half way
     ps->setBlendAdditive(true);
     r.draws.clear();
     ps->visit(r);

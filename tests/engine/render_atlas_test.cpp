@@ -103,7 +103,7 @@ TEST_F(Atlas, LoadsOnceAndFailsQuietly) {
     SpriteFrame* first = fc.spriteFrameByName("hero_00.png");
     EXPECT_TRUE(fc.addSpriteFramesWithFile("atlas-f2.plist"));
     EXPECT_EQ(fc.spriteFrameByName("hero_00.png"), first);
-    EXPECT_EQ(backend.r.made.size(), 1u);
+    EXPECT_EQ(backend.rec.made.size(), 1u);
 
     // With an explicit texture.
     png("other.png", 64, 32, atlasPixel);

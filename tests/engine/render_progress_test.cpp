@@ -79,21 +79,21 @@ TEST_F(Progress, DrawsInWorldSpaceWithTheSpritesColour) {
     p->setOpacity(100);
     p->setColor(Color3B(1, 2, 3));
     EXPECT_EQ(sprite->getOpacity(), 100);
-    backend.r.calls.clear();
-    p->visit(backend.r);
-    ASSERT_EQ(backend.r.calls.size(), 1u);
-    const auto& v = backend.r.calls[0].v;
+    backend.rec.draws.clear();
+    p->visit(backend.rec);
+    ASSERT_EQ(backend.rec.draws.size(), 1u);
+    const auto& v = backend.rec.draws[0].vertices;
     ASSERT_EQ(v.size(), 9u);
-    EXPECT_EQ(backend.r.calls[0].tex, sprite->getTexture()->handle());
+    EXPECT_EQ(backend.rec.draws[0].tex, sprite->getTexture()->handle());
     EXPECT_EQ(v[0].pos, Vec2(100, 100)); // the centre, under the centre anchor
     EXPECT_EQ(v[1].pos, Vec2(100, 110)); // 12 o'clock
     EXPECT_EQ(v[8].pos, Vec2(100, 90));  // 6 o'clock
     for (auto& x : v) EXPECT_TRUE(x.color == Color4B(1, 2, 3, 100));
 
     p->setPercentage(0);
-    backend.r.calls.clear();
-    p->visit(backend.r);
-    EXPECT_TRUE(backend.r.calls.empty());
+    backend.rec.draws.clear();
+    p->visit(backend.rec);
+    EXPECT_TRUE(backend.rec.draws.empty());
     // Out of range is clamped; no sprite draws nothing.
     p->setPercentage(150);
     EXPECT_EQ(p->getPercentage(), 100);

@@ -19,9 +19,9 @@ protected:
 
     // Draws the node alone (under its parents) and returns what reached the renderer.
     std::vector<rt::DrawCall> drawn(Node* n) {
-        backend.r.calls.clear();
-        n->visit(backend.r);
-        return backend.r.calls;
+        backend.rec.draws.clear();
+        n->visit(backend.rec);
+        return backend.rec.draws;
     }
 };
 
@@ -79,12 +79,12 @@ TEST_F(Sprites, QuadFollowsAnchorFlipAndTransform) {
         auto calls = drawn(parent.get());
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].tex, s->getTexture()->handle());
-        ASSERT_EQ(calls[0].v.size(), 6u);
+        ASSERT_EQ(calls[0].vertices.size(), 6u);
         // Two triangles over the quad: the corners of one diagonal twice, the others once.
-        EXPECT_EQ(countAt(calls[0].v, c.bl), 1);
-        EXPECT_EQ(countAt(calls[0].v, c.tr), 1);
-        EXPECT_EQ(countAt(calls[0].v, c.br), 2);
-        EXPECT_EQ(countAt(calls[0].v, c.tl), 2);
+        EXPECT_EQ(countAt(calls[0].vertices, c.bl), 1);
+        EXPECT_EQ(countAt(calls[0].vertices, c.tr), 1);
+        EXPECT_EQ(countAt(calls[0].vertices, c.br), 2);
+        EXPECT_EQ(countAt(calls[0].vertices, c.tl), 2);
     }
 }
 
@@ -124,10 +124,10 @@ TEST_F(Sprites, ColourAndOpacityShowAtTheNextDraw) {
     // Each frame draws the scene; the fade moves the alpha, the colour stays.
     const uint8_t alphas[] = {255, 128, 0};
     for (uint8_t a : alphas) {
-        backend.r.calls.clear();
+        backend.rec.draws.clear();
         d.step(0.25f);
-        ASSERT_EQ(backend.r.calls.size(), 1u);
-        for (auto& v : backend.r.calls[0].v)
+        ASSERT_EQ(backend.rec.draws.size(), 1u);
+        for (auto& v : backend.rec.draws[0].vertices)
             EXPECT_TRUE(v.color == Color4B(10, 20, 30, a)) << rt::str(v.color);
     }
     s->setBlendMode(BlendMode::Additive);

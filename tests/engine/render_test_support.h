@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include "backend/Backend.h"
 #include "backend/Renderer.h"
+#include "support/RecordingRenderer.h"
 #include "files/FileUtils.h"
 #include "render/SpriteFrameCache.h"
 #include "render/Texture2D.h"
@@ -16,49 +17,9 @@
 
 namespace rt {
 
-struct DrawCall {
-    const eng::TextureHandle* tex;
-    std::vector<eng::Vertex> v;
-    eng::BlendMode blend;
-};
-
-class RecordingRenderer : public eng::Renderer {
-public:
-    struct Made {
-        int w, h;
-        std::vector<uint8_t> rgba;
-    };
-    void drawTriangles(const eng::TextureHandle* tex, const eng::Vertex* v, size_t n,
-                       eng::BlendMode b) override {
-        count(n);
-        calls.push_back({tex, std::vector<eng::Vertex>(v, v + n), b});
-    }
-    void pushClip(const eng::Rect&) override {}
-    void popClip() override {}
-    void* createTexture(int w, int h, const uint8_t* rgba) override {
-        made.push_back({w, h, std::vector<uint8_t>(rgba, rgba + size_t(w) * size_t(h) * 4)});
-        return reinterpret_cast<void*>(made.size()); // 1-based id
-    }
-    void destroyTexture(void* native) override { destroyed.push_back(reinterpret_cast<size_t>(native)); }
-    void setTextureRepeat(void* native, bool on) override {
-        repeatCalls.push_back({reinterpret_cast<size_t>(native), on});
-    }
-    std::vector<DrawCall> calls;
-    std::vector<Made> made;
-    std::vector<size_t> destroyed;
-    std::vector<std::pair<size_t, bool>> repeatCalls;
-};
-
-class RecordingBackend : public eng::Backend {
-public:
-    const char* name() const override { return "recording"; }
-    double now() override { return 0; }
-    void sleepUntil(double) override {}
-    bool pollEvents(eng::Director&) override { return true; }
-    eng::Size frameSize() const override { return eng::Size(1024, 768); }
-    eng::Renderer& renderer() override { return r; }
-    RecordingRenderer r;
-};
+using DrawCall = ::RecordedDraw;
+using RecordingRenderer = ::RecordingRenderer;
+using RecordingBackend = ::RecordingBackend;
 
 using PixelFn = std::function<eng::Color4B(int x, int y)>;
 // Encodes a PNG (4 channels, or 3 when opaque is set).

@@ -44,15 +44,15 @@ TEST_F(Textures, PixelFormatsConvertAndTheBackendGetsTheLoss) {
     const uint8_t in[] = {200, 100, 50, 150, 255, 0, 0, 127};
     for (const FormatCase& c : kFormats) {
         SCOPED_TRACE(pixelFormatName(c.format));
-        size_t before = backend.r.made.size();
+        size_t before = backend.rec.made.size();
         Texture2D* t = Texture2D::createWithRGBA(in, 2, 1, c.format);
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->getPixelFormat(), c.format);
         EXPECT_TRUE(same(pixelAt(t->pixels(), 0), c.a));
         EXPECT_TRUE(same(pixelAt(t->pixels(), 1), c.b));
         // What the renderer received is the converted image, not the input.
-        ASSERT_EQ(backend.r.made.size(), before + 1);
-        EXPECT_EQ(backend.r.made.back().rgba, t->pixels());
+        ASSERT_EQ(backend.rec.made.size(), before + 1);
+        EXPECT_EQ(backend.rec.made.back().rgba, t->pixels());
         EXPECT_TRUE(same(Texture2D::convertPixel(Color4B(200, 100, 50, 150), c.format), c.a));
     }
 }
@@ -62,7 +62,7 @@ TEST_F(Textures, RejectsEmptyAndOversizedImages) {
     EXPECT_EQ(Texture2D::createWithRGBA(px, 0, 1, PixelFormat::RGBA8888), nullptr);
     EXPECT_EQ(Texture2D::createWithRGBA(nullptr, 1, 1, PixelFormat::RGBA8888), nullptr);
     EXPECT_EQ(Texture2D::createWithRGBA(px, Texture2D::kMaxSide + 1, 1, PixelFormat::RGBA8888), nullptr);
-    EXPECT_TRUE(backend.r.made.empty());
+    EXPECT_TRUE(backend.rec.made.empty());
 }
 
 TEST_F(Textures, DefaultFormatAppliesToImagesWithAlphaOnly) {
@@ -112,7 +112,7 @@ TEST_F(Textures, CacheLoadsOnceAndAnswersMissingOrBrokenWithNull) {
     Texture2D* b = tc.addImage("once.png");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a, b);
-    EXPECT_EQ(backend.r.made.size(), 1u);
+    EXPECT_EQ(backend.rec.made.size(), 1u);
     EXPECT_EQ(tc.textureForKey("once.png"), a);
     EXPECT_EQ(tc.textureForKey(dir + "once.png"), a);
     EXPECT_EQ(a->getKey(), dir + "once.png");
@@ -165,10 +165,10 @@ TEST_F(Textures, UnusedTexturesAreDroppedAndHeldOnesSurvive) {
     EXPECT_EQ(tc.size(), 1u);
     EXPECT_EQ(tc.textureForKey("loose.png"), nullptr);
     EXPECT_EQ(tc.textureForKey("held.png"), held.get());
-    EXPECT_EQ(backend.r.destroyed, std::vector<size_t>{looseId});
+    EXPECT_EQ(backend.rec.destroyedIds(), std::vector<size_t>{looseId});
     // Loading the dropped one again makes a new texture.
     EXPECT_NE(tc.addImage("loose.png"), nullptr);
-    EXPECT_EQ(backend.r.made.size(), 3u);
+    EXPECT_EQ(backend.rec.made.size(), 3u);
 
     // removeAllTextures drops the cache's hold; a holder keeps its texture alive.
     tc.removeAllTextures();
@@ -186,22 +186,22 @@ TEST_F(Textures, ReloadRecreatesEveryTextureWithItsPixelsAndRepeat) {
     ASSERT_TRUE(a && b);
     a->setRepeat(true);
     EXPECT_TRUE(a->isRepeat());
-    ASSERT_EQ(backend.r.repeatCalls.size(), 1u);
-    EXPECT_EQ(backend.r.repeatCalls[0].first, reinterpret_cast<size_t>(a->handle()->native));
-    backend.r.repeatCalls.clear();
+    ASSERT_EQ(backend.rec.repeatCalls.size(), 1u);
+    EXPECT_EQ(backend.rec.repeatCalls[0].first, reinterpret_cast<size_t>(a->handle()->native));
+    backend.rec.repeatCalls.clear();
 
     tc.reloadAllTextures();
-    ASSERT_EQ(backend.r.made.size(), 4u);
+    ASSERT_EQ(backend.rec.made.size(), 4u);
     // The lost handles are not destroyed: they went with the context.
-    EXPECT_TRUE(backend.r.destroyed.empty());
+    EXPECT_TRUE(backend.rec.destroyed.empty());
     for (size_t i = 2; i < 4; ++i) {
-        Texture2D* t = backend.r.made[i].w == 2 ? a : b;
-        EXPECT_EQ(backend.r.made[i].rgba, t->pixels());
+        Texture2D* t = backend.rec.made[i].w == 2 ? a : b;
+        EXPECT_EQ(backend.rec.made[i].rgba, t->pixels());
         EXPECT_EQ(reinterpret_cast<size_t>(t->handle()->native), i + 1);
     }
     // The repeat setting is handed to the new handle.
-    ASSERT_EQ(backend.r.repeatCalls.size(), 1u);
-    EXPECT_EQ(backend.r.repeatCalls[0].first, reinterpret_cast<size_t>(a->handle()->native));
+    ASSERT_EQ(backend.rec.repeatCalls.size(), 1u);
+    EXPECT_EQ(backend.rec.repeatCalls[0].first, reinterpret_cast<size_t>(a->handle()->native));
 }
 
 TEST_F(Textures, WithoutBackendTexturesStillKnowTheirSize) {
@@ -212,12 +212,12 @@ TEST_F(Textures, WithoutBackendTexturesStillKnowTheirSize) {
     EXPECT_EQ(t->getPixelsWide(), 6);
     EXPECT_EQ(t->getPixelsHigh(), 3);
     EXPECT_NE(t->handle()->native, nullptr);
-    EXPECT_TRUE(backend.r.made.empty());
+    EXPECT_TRUE(backend.rec.made.empty());
     // Dropping it later with a backend in place must not hand the null renderer's handle to it.
     Director::instance().setBackend(&backend);
     TextureCache::instance().removeAllTextures();
     ReleasePool::instance().drain();
-    EXPECT_TRUE(backend.r.destroyed.empty());
+    EXPECT_TRUE(backend.rec.destroyed.empty());
 }
 
 TEST_F(Textures, AReplacedBackendIsNeverHandedOldHandles) {
@@ -227,14 +227,14 @@ TEST_F(Textures, AReplacedBackendIsNeverHandedOldHandles) {
     Director::instance().setBackend(&*b);
     const uint8_t px[4] = {1, 2, 3, 4};
     RefPtr<Texture2D> t = Texture2D::createWithRGBA(px, 1, 1, PixelFormat::RGBA8888);
-    ASSERT_EQ(b->r.made.size(), 1u);
+    ASSERT_EQ(b->rec.made.size(), 1u);
     b.reset();
     b.emplace();
     Director::instance().setBackend(&*b);
     t->setRepeat(true);
     t.reset();
     ReleasePool::instance().drain();
-    EXPECT_TRUE(b->r.destroyed.empty());
-    EXPECT_TRUE(b->r.repeatCalls.empty());
+    EXPECT_TRUE(b->rec.destroyed.empty());
+    EXPECT_TRUE(b->rec.repeatCalls.empty());
     Director::instance().setBackend(&backend);
 }

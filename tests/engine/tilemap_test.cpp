@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/RecordingRenderer.h"
 #include "backend/Renderer.h"
 #include "files/FileUtils.h"
 #include "scene/Director.h"
@@ -22,23 +23,6 @@ public:
     }
 };
 
-struct Draw {
-    const TextureHandle* tex;
-    std::vector<Vertex> v;
-    BlendMode blend;
-};
-
-class RecordingRenderer : public Renderer {
-public:
-    std::vector<Draw> draws;
-    void drawTriangles(const TextureHandle* tex, const Vertex* v, size_t n, BlendMode b) override {
-        draws.push_back({tex, std::vector<Vertex>(v, v + n), b});
-    }
-    void pushClip(const Rect&) override {}
-    void popClip() override {}
-    void* createTexture(int, int, const uint8_t*) override { return nullptr; }
-    void destroyTexture(void*) override {}
-};
 
 constexpr uint32_t H = kTMXFlipHorizontal, V = kTMXFlipVertical, D = kTMXFlipDiagonal;
 // The cells every fixture map holds in layer "Ground" (see make_fixtures.py), row 0 on top.
@@ -186,10 +170,10 @@ TEST_F(TileMap, EditingCellsAndBothOrigins) {
     EXPECT_EQ(g->tileGIDAt(0, 3), 0u);
 }
 
-Vec2 uvAt(const Draw& d, size_t quad, int corner) {
+Vec2 uvAt(const RecordedDraw& d, size_t quad, int corner) {
     // Quads are (BL, BR, TR), (BL, TR, TL).
     static const int idx[4] = {0, 1, 2, 5};
-    return d.v[quad * 6 + size_t(idx[corner])].uv;
+    return d.vertices[quad * 6 + size_t(idx[corner])].uv;
 }
 
 void expectNear(Vec2 a, Vec2 b) {
@@ -204,32 +188,32 @@ TEST_F(TileMap, LayerDrawsOneQuadPerTilePerTilesetTexture) {
     RecordingRenderer r;
     map->visit(r); // Towers is hidden
     ASSERT_EQ(r.draws.size(), 2u);
-    const Draw& cells = r.draws[0];
-    const Draw& framed = r.draws[1];
+    const RecordedDraw& cells = r.draws[0];
+    const RecordedDraw& framed = r.draws[1];
     EXPECT_EQ(cells.tex, map->getTilesets()[0].texture->handle());
     EXPECT_EQ(framed.tex, map->getTilesets()[1].texture->handle());
-    EXPECT_EQ(cells.v.size(), 7u * 6);
-    EXPECT_EQ(framed.v.size(), 2u * 6);
+    EXPECT_EQ(cells.vertices.size(), 7u * 6);
+    EXPECT_EQ(framed.vertices.size(), 2u * 6);
     EXPECT_EQ(cells.blend, BlendMode::Normal);
 
     // Cell (0,0), gid 1: top-left cell of the map, first tile of a 3×2 sheet.
-    EXPECT_EQ(cells.v[0].pos, Vec2(10, 84));
-    EXPECT_EQ(cells.v[2].pos, Vec2(42, 116));
+    EXPECT_EQ(cells.vertices[0].pos, Vec2(10, 84));
+    EXPECT_EQ(cells.vertices[2].pos, Vec2(42, 116));
     expectNear(uvAt(cells, 0, 0), Vec2(0, 0.5f));
     expectNear(uvAt(cells, 0, 2), Vec2(1.f / 3, 0));
     // Gid 10 at (1,2): last tile of the framed sheet, past the margin and one spacing.
-    EXPECT_EQ(framed.v[6].pos, Vec2(42, 20));
+    EXPECT_EQ(framed.vertices[6].pos, Vec2(42, 20));
     expectNear(uvAt(framed, 1, 3), Vec2(35.f / 68, 35.f / 68));
     expectNear(uvAt(framed, 1, 1), Vec2(67.f / 68, 67.f / 68));
-    EXPECT_EQ(cells.v[0].color, Color4B(255, 255, 255, 255));
+    EXPECT_EQ(cells.vertices[0].color, Color4B(255, 255, 255, 255));
 
     // Shown, the half-transparent Towers layer draws its twelve tiles.
     map->layerNamed("Towers")->setVisible(true);
     r.draws.clear();
     map->visit(r);
     ASSERT_EQ(r.draws.size(), 3u);
-    EXPECT_EQ(r.draws[2].v.size(), 12u * 6);
-    EXPECT_EQ(r.draws[2].v[0].color.a, 128);
+    EXPECT_EQ(r.draws[2].vertices.size(), 12u * 6);
+    EXPECT_EQ(r.draws[2].vertices[0].color.a, 128);
 }
 
 TEST_F(TileMap, FlipFlagsTurnTheTileImage) {

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "draw_test_renderer.h"
+#include "support/RecordingRenderer.h"
 #include "scene/Director.h"
 #include "scene/Layer.h"
 #include "ui/ScrollView.h"

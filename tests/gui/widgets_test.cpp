@@ -2,7 +2,7 @@
 #include "audio/AudioEngine.h"
 #include "audio/NullAudioBackend.h"
 #include "data/FS.h"
-#include "engine/draw_test_renderer.h"
+#include "support/RecordingRenderer.h"
 #include "gui/Buttons.h"
 #include "gui/GuiFactory.h"
 #include "gui/GuiXml.h"
