@@ -8,6 +8,7 @@
 using namespace eng;
 
 AppDelegate::AppDelegate() {
+    appInstallGameSeams();
     appQueryRemoteItems();
 }
 

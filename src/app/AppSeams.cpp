@@ -1,7 +1,9 @@
 #include "app/AppSeams.h"
 #include "app/CALog.h"
 #include "core/Log.h"
+#include "battle/GameSeams.h"
 #include "data/GameCfg.h"
+#include "data/Text.h"
 #include "data/Stringss.h"
 #include "render/Texture2D.h"
 #include <cstdarg>
@@ -22,6 +24,13 @@ AppTrace setAppTrace(AppTrace t) {
 
 void appTrace(const std::string& step) {
     if (trace()) trace()(step);
+}
+
+void appInstallGameSeams() {
+    gameSeams().localizedString = [](const std::string& key) -> std::string {
+        Text* t = Stringss::getInstance().getString(key);
+        return t ? std::string(t->c_str()) : std::string();
+    };
 }
 
 void appCreateSettings() {

@@ -4,6 +4,10 @@
 #include <functional>
 #include <string>
 
+// Hands the battle rules the subsystems that exist already (see battle/GameSeams.h). Quiet:
+// nothing is read until the rules ask.
+void appInstallGameSeams();
+
 // --- settings record (GameCfg) ---------------------------------------------
 void appCreateSettings();   // create it: reads its saved state, starts the play-time timer
 void appSaveSettings();     // GameCfg::serialize()

@@ -3,6 +3,9 @@
 #include "app/NativeEntry.h"
 #include "scene/Layer.h"
 #include "files/FileUtils.h"
+#include "battle/Difficulty.h"
+#include "battle/GameSeams.h"
+#include "data/Stringss.h"
 #include <cstdio>
 
 using LifecycleTest = AppFrameTest;
@@ -125,4 +128,18 @@ TEST_F(LifecycleTest, NativeEntryPoints) {
         EXPECT_EQ(IsGamePaused(), k.pausedAfter);
         EXPECT_EQ(GamePause::getInstance().getCounter(), k.counterAfter);
     }
+}
+
+TEST_F(LifecycleTest, BattleRulesSpeakTheChosenLanguageOnceTheAppExists) {
+    eng::FileUtils::instance().setSearchPaths({BH_ASSETS_DIR});
+    auto lookup = gameSeams().localizedString;
+    AppDelegate app;
+    Stringss::getInstance().reload();
+    Stringss::getInstance().setLanguage("de");
+    EXPECT_EQ(Difficulty::toString(0), "Leicht");
+    Stringss::getInstance().setLanguage("en");
+    EXPECT_EQ(Difficulty::toString(0), "Easy");
+    gameSeams().localizedString = lookup;
+    eng::FileUtils::instance().setSearchPaths({});
+    Stringss::getInstance().reload();
 }
