@@ -77,6 +77,7 @@ protected:
         savedTuning_ = g.tuning();
         g.setTuning(GameTuning{});
         g.resetGameValue();
+        g.playerInfo()->setMoney(0); // kept by a reset, so one test's money would reach the next
         g.setWorld(nullptr);
         g.gameInfo()->setLoadedLevel(nullptr);
         // The game's own listeners stay off the bus, so a test's own player and game info

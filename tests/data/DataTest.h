@@ -3,6 +3,7 @@
 // package folder and writable folder, and a check that every document was freed.
 #include "core/Ref.h"
 #include "data/Xml.h"
+#include "data/XmlDB.h"
 #include "files/FileUtils.h"
 #include "scene/Director.h"
 #include <cstdio>
@@ -17,6 +18,8 @@ class DataTest : public ::testing::Test {
 protected:
     void SetUp() override {
         eng::Director::reset();
+        // Documents another test left in the registry would be freed by this one's clean-up.
+        XmlDB::getInstance()->clear();
         docsAtStart_ = xml_live_documents();
         char tmpl[] = "/tmp/bh-data-XXXXXX";
         const char* d = mkdtemp(tmpl);
