@@ -137,7 +137,5 @@ void RoadMng::RebuildRoads(BuildState state) {
 }
 
 void RoadMng::install() {
-    gameSeams().rebuildRoads = [](int state) {
-        RoadMng::getInstance().RebuildRoads(state == BuildAll ? BuildAll : BuildCheck);
-    };
+    gameSeams().rebuildRoads = [](int state) { RoadMng::getInstance().RebuildRoads(state); };
 }

@@ -102,6 +102,8 @@ public:
     // air paths: BuildAll every road, any other state only the roads whose path a tower now
     // blocks. A road whose path cannot be laid keeps its old one; incomplete roads get none.
     void RebuildRoads(BuildState state);
+    // The same with the state as a number, as the battle passes it (3 = BuildAll).
+    void RebuildRoads(int state) { RebuildRoads(state == BuildAll ? BuildAll : BuildCheck); }
 
     // Points the battle rules' road seam (gameSeams().rebuildRoads) at RebuildRoads. Done by
     // buildRoads, so every level that has roads reaches them; callable on its own too.
