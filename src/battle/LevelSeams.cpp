@@ -1,0 +1,12 @@
+#include "battle/LevelSeams.h"
+#include "paths/Road.h"
+
+LevelSeams& levelSeams() {
+    static LevelSeams seams;
+    return seams;
+}
+
+void layLevelRoads(eng::TMXTiledMap* map) {
+    (void)map;
+    RoadMng::getInstance().clear();
+}
