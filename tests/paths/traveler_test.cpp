@@ -50,21 +50,18 @@ protected:
         eng::ReleasePool::instance().drain();
         FieldFixture::TearDown();
     }
-    // A road as a level gives it: start = checkpoint 0, then 1 … n, the finish last; laid the
-    // way a new road is (flying mode, both paths), ready to be copied.
+    // A road as a level gives it: points 1 … n between start and finish, completed the way
+    // the road manager completes it (flying mode, both paths), ready to be copied.
     Road* makeRoad(const std::string& name, std::pair<int, int> start, const Cells& points,
                    std::pair<int, int> finish) {
         Road* r = RoadMng::getInstance().getRoad(name, true);
         r->setStart(at(start.first, start.second));
         r->setFinish(at(finish.first, finish.second));
-        r->addCheckpoint(r->getStart(), 0);
         int n = 1;
         for (auto& p : points)
             r->addCheckpoint(at(p.first, p.second), n++);
-        r->addCheckpoint(r->getFinish(), n);
-        auto t = eng::RefPtr<CacheRoadTraveler>::adopt(new CacheRoadTraveler(r));
-        EXPECT_TRUE(t->build());
-        if (r->getGroundPath() && r->getStart() != 0) r->setNeedRebuild(BuildNone);
+        r->finishCreate();
+        EXPECT_NE(r->getGroundPath(), nullptr);
         return r;
     }
     Road* corridorRoad() {
