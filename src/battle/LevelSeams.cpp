@@ -7,6 +7,5 @@ LevelSeams& levelSeams() {
 }
 
 void layLevelRoads(eng::TMXTiledMap* map) {
-    (void)map;
-    RoadMng::getInstance().clear();
+    RoadMng::getInstance().buildRoads(map);
 }
