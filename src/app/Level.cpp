@@ -43,7 +43,7 @@ void Level::loadBkg(XmlNode elem, const char* name, eng::Node* parent) {
 // --- the level ---------------------------------------------------------------------------
 
 namespace {
-const char* const kTowerNames[Level::kTowerKinds] = {"ligth", "heavy", "ice", "megalighting",
+const char* const kTowerNames[Level::kTowerKinds] = {"ligth",  "heavy",   "ice",  "megalighting",
                                                      "poison", "bigboom", "blade"};
 // A battle field holds at most this many castles and texture keepers, whatever the file says.
 constexpr int kMaxCastles = 64;

@@ -13,7 +13,8 @@
 std::string levelFileOf(int index) {
     if (levelSeams().levelFile) return levelSeams().levelFile(index);
     XmlNode levels = xml_child(XmlDB::getInstance()->getDoc(XmlDBGame), "Levels");
-    return index < 0 ? std::string() : xml_txt_str(xml_child(xml_idx(xml_child(levels, "Level"), index), "File"));
+    return index < 0 ? std::string()
+                     : xml_txt_str(xml_child(xml_idx(xml_child(levels, "Level"), index), "File"));
 }
 
 void startLevelBattle() {
@@ -116,8 +117,7 @@ void LevelLoader::deserialize(Level* level, XmlNode root) {
         int type = xml_attr_int(obj, "type", -1);
         GameObj* o = nullptr;
         if (type == KindHero) {
-            if (s.newHero)
-                o = s.newHero(xml_child(XmlDB::getInstance()->getDoc(XmlDBEnemies), "HeroBomber"));
+            if (s.newHero) o = s.newHero(xml_child(XmlDB::getInstance()->getDoc(XmlDBEnemies), "HeroBomber"));
             if (o) o->deserialize(obj);
         } else if (type == KindProjectile || type == KindEnemy || type == KindTower) {
             if (s.restoreObject) o = s.restoreObject(type, obj);

@@ -47,9 +47,9 @@ private:
     int slot_;
     std::string file_;
     eng::RefPtr<Level> level_;
-    XmlNode saved_ = nullptr; // owned by the save manager
-    ProgressBar* bar_ = nullptr;      // a child
-    eng::Sprite* picture_ = nullptr;  // a child
+    XmlNode saved_ = nullptr;        // owned by the save manager
+    ProgressBar* bar_ = nullptr;     // a child
+    eng::Sprite* picture_ = nullptr; // a child
     bool handedOver_ = false;
 };
 

@@ -166,13 +166,11 @@ TEST_F(LevelLoading, NineStepsOnePerTickReportedToTheListenerWithTheSheetsInOrde
         float dt;
         const char* trace;
     } cases[] = {
-        {1.f / 30,
-         "0:init 8;1:progress 1;2:progress 2;3:progress 3;4:progress 4;5:progress 5;6:progress 6;"
-         "7:waves;7:range;7:progress 7;8:progress 8;9:achievements;"},
+        {1.f / 30, "0:init 8;1:progress 1;2:progress 2;3:progress 3;4:progress 4;5:progress 5;6:progress 6;"
+                   "7:waves;7:range;7:progress 7;8:progress 8;9:achievements;"},
         // The 1/30 s tick fires on every second frame of 1/60 s.
-        {1.f / 60,
-         "0:init 8;2:progress 1;4:progress 2;6:progress 3;8:progress 4;10:progress 5;12:progress 6;"
-         "14:waves;14:range;14:progress 7;16:progress 8;18:achievements;"},
+        {1.f / 60, "0:init 8;2:progress 1;4:progress 2;6:progress 3;8:progress 4;10:progress 5;12:progress 6;"
+                   "14:waves;14:range;14:progress 7;16:progress 8;18:achievements;"},
     };
     writeDoc("Levels/cache", kCacheLevel);
     for (const Case& c : cases) {
@@ -207,9 +205,9 @@ TEST_F(LevelLoading, NineStepsOnePerTickReportedToTheListenerWithTheSheetsInOrde
         EXPECT_EQ(loadedAt, c.dt == kFrame ? 9 : 18);
         EXPECT_EQ(level->getLevelId(), 4);
         const std::vector<std::string> sheets = {
-            "Images/mobs_0.plist", "TileMaps/props.plist",  "TileMaps/more.plist",   "Images/mobs_1.plist",
-            "Images/bomber.plist", "Images/fx.plist",       "Images/towers_0.plist", "Images/towers_1.plist",
-            "Images/towers_2.plist"};
+            "Images/mobs_0.plist",   "TileMaps/props.plist",  "TileMaps/more.plist",
+            "Images/mobs_1.plist",   "Images/bomber.plist",   "Images/fx.plist",
+            "Images/towers_0.plist", "Images/towers_1.plist", "Images/towers_2.plist"};
         EXPECT_EQ(AtlasMng::getInstance().loadedFiles(), sheets);
         level->removeFromParent();
     }
@@ -261,12 +259,13 @@ TEST_F(LevelLoading, ModeSettingsTowersAndTheShopMoneyBonus) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.towers);
-        std::string doc = std::string("<Level><Cfg><Campaign><Money>700</Money><Shild>12</Shild><Music>a.ogg</Music>"
-                                      "<HelpPage>3</HelpPage><Towers>") +
-                          c.towers +
-                          "</Towers></Campaign><Survival><Money>900</Money><Shild>30</Shild><Modifier>1.25</Modifier>"
-                          "<Towers>" +
-                          c.towers + "</Towers></Survival></Cfg></Level>";
+        std::string doc =
+            std::string("<Level><Cfg><Campaign><Money>700</Money><Shild>12</Shild><Music>a.ogg</Music>"
+                        "<HelpPage>3</HelpPage><Towers>") +
+            c.towers +
+            "</Towers></Campaign><Survival><Money>900</Money><Shild>30</Shild><Modifier>1.25</Modifier>"
+            "<Towers>" +
+            c.towers + "</Towers></Survival></Cfg></Level>";
         writeDoc("Levels/modes", doc.c_str());
         game().setGameMode(c.mode);
         levelSeams().moneyModifier = nullptr;
@@ -378,7 +377,8 @@ TEST_F(LevelLoading, TheSampleLevelFillsTheFieldLaysItsRoadAndBuildsTheWorld) {
 }
 
 TEST_F(LevelLoading, AMissingMapLeavesAnEmptyFieldAndTheLevelStillLoads) {
-    writeDoc("Levels/nomap", "<Level id='2'><Map>nothing.tmx</Map><Castles><Castle pos='1 1'/></Castles></Level>");
+    writeDoc("Levels/nomap",
+             "<Level id='2'><Map>nothing.tmx</Map><Castles><Castle pos='1 1'/></Castles></Level>");
     Level* l = loadLevel("nomap");
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->tileMap(), nullptr);
@@ -397,4 +397,217 @@ TEST_F(LevelLoading, AMissingMapLeavesAnEmptyFieldAndTheLevelStillLoads) {
     ASSERT_NE(l->getHero(), nullptr);
     EXPECT_EQ(l->getHero()->getPosition(), eng::Vec2(0, 0));
     step(kFrame);
+}
+
+namespace {
+
+// The loader's layout: a bar and the picture's place.
+const char* kMenu = R"(<gameMenu><LevelLoader>
+  <Bar pos="512 100"><Bkg rect="0 0 200 10"/><Bar rect="0 0 196 6"/></Bar>
+  <children><node tag="1" pos="300 400"/></children>
+</LevelLoader></gameMenu>)";
+
+// A hero, a tower, an enemy, a gem drop and an object without a type.
+const char* kSave = R"(<Save level="0">
+  <PlayerInfo scores="120" money="455" shild="20"/>
+  <Waves active="2"/>
+  <PlayTime time="95"/>
+  <GameInfo><gameMode>1</gameMode><difficulty>2</difficulty></GameInfo>
+  <GameObjects>
+    <Obj type="2" tower="0"><zOrder>7</zOrder><isDead>0</isDead><isNeedDel>0</isNeedDel><isActive>0</isActive></Obj>
+    <Obj type="1" name="Skeleton"><zOrder>5</zOrder><isDead>0</isDead><isNeedDel>0</isNeedDel><isActive>1</isActive></Obj>
+    <Obj type="3"><zOrder>4</zOrder></Obj>
+    <Obj type="4" name="HeroBomber"><position>100.000000 200.000000</position><zOrder>512</zOrder>
+      <isDead>0</isDead><isNeedDel>0</isNeedDel><isActive>1</isActive></Obj>
+    <Obj/>
+  </GameObjects>
+</Save>)";
+
+} // namespace
+
+TEST_F(LevelLoading, TheLoaderShowsEveryStepOnItsBarAndHandsOverAtTheNextWaitTick) {
+    writeDoc("gameMenu", kMenu);
+    // The level's picture, as the loader screen's atlas would hold it.
+    eng::Texture2D* tex = eng::TextureCache::instance().addImage("Images/star_on.png");
+    ASSERT_NE(tex, nullptr);
+    eng::SpriteFrameCache::instance().addSpriteFrame(eng::SpriteFrame::create(tex, eng::Rect(0, 0, 48, 48)),
+                                                     "sample01.png");
+    Trace trace;
+    levelSeams().startStatistics = [&] { trace.add("statistics"); };
+    levelSeams().heroOwned = [&] {
+        trace.add("hero?");
+        return false;
+    };
+    eng::Director& d = eng::Director::instance();
+    d.setViewBackCallback({scene_, [] {}});
+
+    auto* loader = new LevelLoader();
+    ASSERT_TRUE(loader->init());
+    eng::Scene* s = eng::Scene::create();
+    s->addChild(loader);
+    // Kept past its scene, which the battle replaces.
+    eng::RefPtr<LevelLoader> keep(loader);
+    loader->release();
+    d.replaceScene(s);
+    // The file of level index 0 in the game document's catalogue.
+    EXPECT_EQ(loader->file(), "sample01");
+    ASSERT_NE(loader->picture(), nullptr);
+    EXPECT_EQ(loader->picture()->getPosition(), eng::Vec2(300, 400));
+    EXPECT_EQ(loader->picture()->getZOrder(), 0);
+    ProgressBar* bar = loader->bar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getPosition(), eng::Vec2(512, 100));
+    EXPECT_EQ(bar->getZOrder(), LevelLoader::kBarZ);
+    EXPECT_EQ(bar->maxVal(), 1);
+    EXPECT_EQ(loader->level(), nullptr);
+
+    step(0); // enters: the level is made
+    ASSERT_NE(loader->level(), nullptr);
+    EXPECT_EQ(loader->level()->getParent(), loader);
+    EXPECT_FALSE(d.getViewBackCallback().fn);
+    EXPECT_EQ(bar->maxVal(), 8);
+    EXPECT_EQ(bar->val(), 0);
+
+    double shown = 0;
+    int lastStep = -1;
+    for (trace.frame = 1; trace.frame <= 14; ++trace.frame) {
+        step(kFrame);
+        if (bar->val() != shown) {
+            shown = bar->val();
+            trace.add("bar " + std::to_string(int(shown)));
+        }
+        if (lastStep < 0 && loader->level()->isLoaded()) lastStep = trace.frame;
+        if (loader->isHandedOver() && trace.text.find("over") == std::string::npos) trace.add("over");
+    }
+    // The wait tick fires every sixth frame: at 6 still loading, at 12 the level is ready.
+    EXPECT_EQ(trace.text, "1:bar 1;2:bar 2;3:bar 3;4:bar 4;5:bar 5;6:bar 6;7:bar 7;8:bar 8;"
+                          "12:statistics;12:hero?;12:over;");
+    EXPECT_EQ(lastStep, 9);
+    EXPECT_NE(log.find("goGame;"), std::string::npos) << log;
+    EXPECT_EQ(game().gameInfo()->getLoadedLevel(), loader->level());
+}
+
+TEST_F(LevelLoading, OnlyARestartKeepsTheSheetsLoadedBefore) {
+    for (int mark : {GameStartNone, GameStartNew, GameStartResume, GameStartRestart}) {
+        SCOPED_TRACE(mark);
+        AtlasMng::getInstance().addSpriteFramesWithFile("Images/buttons.plist");
+        game().setGameStart(mark);
+        auto* loader = new LevelLoader();
+        ASSERT_TRUE(loader->init());
+        scene_->addChild(loader);
+        loader->release();
+        EXPECT_EQ(AtlasMng::getInstance().isLoaded("Images/buttons.plist"), mark == GameStartRestart);
+        loader->removeFromParent();
+        step(kFrame);
+    }
+}
+
+TEST_F(LevelLoading, AResumedBattleGetsItsObjectsValuesAndModeBackAndAHeroWhenItHadNone) {
+    for (bool savedHero : {true, false}) {
+        SCOPED_TRACE(savedHero);
+        std::string text = kSave;
+        if (!savedHero) {
+            size_t a = text.find("<Obj type=\"4\""), b = text.find("</Obj>", a) + 6;
+            text.erase(a, b - a);
+        }
+        parseSaved(text.c_str());
+        game().setGameMode(ModeCampaign);
+        game().setDifficulty(DifficultyNormal);
+        game().playerInfo()->setMoney(0);
+        std::string calls;
+        eng::RefPtr<FakeWaves> waves(eng::autoreleased(new FakeWaves));
+        levelSeams().savedBattle = [&](int slot) {
+            calls += "slot " + std::to_string(slot) + ";";
+            return saved_;
+        };
+        levelSeams().restoreObject = [&](int type, XmlNode obj) -> GameObj* {
+            calls += "restore " + std::to_string(type) + ";";
+            KindObj* o = KindObj::make(type);
+            o->deserialize(obj);
+            return o;
+        };
+        levelSeams().heroOwned = [] { return true; };
+        levelSeams().newHero = [&](XmlNode) -> GameObj* {
+            calls += "hero;";
+            return KindObj::make(KindHero);
+        };
+        levelSeams().newWaveMng = [&](XmlNode) -> LevelWaves* { return waves.get(); };
+
+        LevelLoader* loader = LevelLoader::newSerialize(0);
+        ASSERT_NE(loader, nullptr);
+        eng::RefPtr<LevelLoader> keep(loader);
+        EXPECT_EQ(loader->savedRoot(), saved_);
+        // The battle replaces the scene each round: the loader goes into the one running now.
+        eng::Scene* running = eng::Director::instance().getRunningScene();
+        running->addChild(loader);
+        // The saved mode and difficulty are in force before the level reads its document.
+        EXPECT_EQ(game().gameMode(), ModeSurvival);
+        EXPECT_EQ(game().difficulty(), DifficultyHard);
+        for (int i = 0; i < 12 && !loader->isHandedOver(); ++i)
+            step(kFrame);
+        ASSERT_TRUE(loader->isHandedOver());
+        Level* level = loader->level();
+        // Gems and objects without a type are skipped; only the hero is built when saved.
+        EXPECT_EQ(calls, "slot 0;restore 2;restore 1;hero;");
+        World* w = level->world();
+        ASSERT_EQ(w->enemies().size(), 1u);
+        EXPECT_EQ(w->enemies()[0]->getZOrder(), 5);
+        ASSERT_EQ(w->gameObjects().size(), 3u);
+        GameObj* tower = w->gameObjects()[0];
+        EXPECT_EQ(tower->objType(), KindTower);
+        EXPECT_EQ(tower->getZOrder(), 7);
+        EXPECT_TRUE(tower->isActive());
+        GameObj* hero = level->getHero();
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(hero->getParent(), w);
+        EXPECT_EQ(hero->getZOrder(), Level::kHeroZ);
+        EXPECT_EQ(hero->getPosition(), savedHero ? eng::Vec2(100, 200) : eng::Vec2(512, 384));
+        EXPECT_TRUE(hero->isActive());
+        EXPECT_EQ(waves->active, 2);
+        EXPECT_EQ(level->playTime(), 95);
+        EXPECT_TRUE(level->isRestored());
+        EXPECT_EQ(level->startMoney(), 900); // the survival block
+        EXPECT_EQ(game().playerInfo()->money(), 455);
+        // Activation keeps the restored values.
+        auto* parent = eng::Layer::create();
+        running->addChild(parent);
+        level->activate(parent);
+        EXPECT_EQ(game().playerInfo()->money(), 455);
+        loader->removeFromParent();
+        parent->removeFromParent();
+        game().gameInfo()->setLoadedLevel(nullptr);
+        game().setWorld(nullptr);
+        step(kFrame);
+    }
+}
+
+TEST_F(LevelLoading, PlayTimeRunsFromActivationAndIsSavedInWholeSeconds) {
+    double now = 1000;
+    Timer::setClock([&now] { return now; });
+    Level* l = loadLevel("sample01");
+    ASSERT_NE(l, nullptr);
+    EXPECT_FALSE(l->timer().isRun());
+    auto* parent = eng::Layer::create();
+    scene_->addChild(parent);
+    l->activate(parent);
+    EXPECT_TRUE(l->timer().isRun());
+    EXPECT_FALSE(l->timer().start()); // already running
+    now += 30.75;
+    XmlNode root = xml_new("Save");
+    l->serialize(root);
+    EXPECT_EQ(xml_attr_double(xml_child(root, "PlayTime"), "time", -1), 30);
+    EXPECT_NE(xml_child(root, "Waves"), nullptr);
+    EXPECT_TRUE(l->timer().isRun()); // saving does not stop the count
+    now += 10;
+    l->finish();
+    EXPECT_FALSE(l->timer().isRun());
+    EXPECT_EQ(l->playTime(), 40);
+    now += 100;
+    l->finish(); // stopped already: nothing more
+    EXPECT_EQ(l->playTime(), 40);
+    // Read back: the saved seconds, and the level counts as restored.
+    l->deserialize(root);
+    EXPECT_EQ(l->playTime(), 30);
+    EXPECT_TRUE(l->isRestored());
+    xml_free(root);
 }
