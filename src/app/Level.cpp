@@ -45,7 +45,7 @@ void Level::loadBkg(XmlNode elem, const char* name, eng::Node* parent) {
 namespace {
 const char* const kTowerNames[Level::kTowerKinds] = {"ligth",  "heavy",   "ice",  "megalighting",
                                                      "poison", "bigboom", "blade"};
-// A battle field holds at most this many castles and texture keepers, whatever the file says.
+// A battle field holds at most this many castles, whatever the file says.
 constexpr int kMaxCastles = 64;
 
 void loadSheet(const std::string& file) {
