@@ -2,6 +2,7 @@
 #include "app/About.h"
 #include "app/AppSeams.h"
 #include "app/SplashScreen.h"
+#include "battle/LevelLoader.h"
 
 eng::LayerMultiplex* emptyScreen() {
     return eng::LayerMultiplex::create();
@@ -49,12 +50,12 @@ eng::Node* CreateBattleLayer() {
     return emptyScreen();
 }
 eng::Node* CreateLevelLoader() {
-    return emptyScreen();
+    return makeScreen<LevelLoader>();
 }
 
 eng::Node* CreateResumeLoader(int slot) {
     appTrace("resumeLoader " + std::to_string(slot));
-    return emptyScreen();
+    return makeScreen<LevelLoader>(slot);
 }
 
 eng::Node* CreateFortuneWheel() {

@@ -1,0 +1,67 @@
+#pragma once
+// What level loading asks of subsystems that come later: the level catalogue, the shop items,
+// the wave manager, the tower range indicator, the hero, the enemy, tower and projectile
+// factories, saved battles, achievements and the battle statistics. Each is empty until its
+// owner fills it in at start-up; an empty one answers the default named beside it, so a level
+// loads on its own (and tests fill them with fakes).
+#include "core/Ref.h"
+#include "data/Xml.h"
+#include <functional>
+#include <string>
+
+namespace eng {
+class Node;
+class TMXTiledMap;
+} // namespace eng
+class GameObj;
+
+// What the level drives of its wave manager; the wave manager implements it.
+class LevelWaves : public eng::Ref {
+public:
+    // One frame of battle time; the wave state the battle loop reacts to.
+    virtual int updater(float dt) = 0;
+    virtual int waveNum() const = 0;
+    virtual int waveCount() const = 0;
+    virtual void setState(int state) = 0;
+    virtual bool levelCompleted() const = 0;
+    // Fills / reads the saved "Waves" element.
+    virtual void serialize(XmlNode waves) = 0;
+    virtual void deserialize(XmlNode waves) = 0;
+};
+
+struct LevelSeams {
+    // LevelMng::file(index), the catalogue's document name; empty: the "File" text of the
+    // index-th "Levels"/"Level" of the game document.
+    std::function<std::string(int index)> levelFile;
+    // The "modifier" of shop item 300 when it is purchased and not locked; empty: 1.
+    std::function<double()> moneyModifier;
+    // A wave manager built from the level's "Waves"/<mode> element (autoreleased); empty: none,
+    // and the level answers wave 0 of 0, state 0, never completed.
+    std::function<LevelWaves*(XmlNode waves)> newWaveMng;
+    // The tower range indicator from the game document's "TowerRange" (autoreleased); empty:
+    // none.
+    std::function<eng::Node*(XmlNode towerRange)> newTowerRange;
+    // AchieveMng::getInstance(), so the achievements hear the battle; empty: nothing.
+    std::function<void()> ensureAchievements;
+    // Whether the hero item (id 234) is purchased; empty: false.
+    std::function<bool()> heroOwned;
+    // The hero built from the enemies document's "HeroBomber" element, sent to its own
+    // position and in state 1 (autoreleased); empty: none.
+    std::function<GameObj*(XmlNode heroBomber)> newHero;
+    // The one seam of saved battles: SaveGameMng::getSlot(slot)->root(), owned by the save
+    // manager; empty: none (the loader then starts level 0 with every saved value at its
+    // default).
+    std::function<XmlNode(int slot)> savedBattle;
+    // A saved object rebuilt by its factory from the "Obj" element and restored from it: type 0
+    // BulletFactory::newBullet("name"), 1 EnemyFactory::newEnemy("name"), 2 newTower("tower")
+    // (autoreleased); empty: none, and the object is skipped.
+    std::function<GameObj*(int type, XmlNode obj)> restoreObject;
+    // Starts the statistics record of this battle; empty: nothing.
+    std::function<void()> startStatistics;
+};
+
+// The process-wide set.
+LevelSeams& levelSeams();
+
+// The road network of the map (RoadMng::buildRoads).
+void layLevelRoads(eng::TMXTiledMap* map);
