@@ -196,7 +196,8 @@ bool goScreen(const std::string& name) {
     } screens[] = {{"splash", SceneMng::goSplash},     {"main", SceneMng::goMainMenu},
                    {"about", SceneMng::goAbout},       {"campaign", SceneMng::goCampaign},
                    {"survival", SceneMng::goSurvival}, {"help", SceneMng::goHelp},
-                   {"achieve", SceneMng::goAchieve},   {"shop", SceneMng::goShop}};
+                   {"achieve", SceneMng::goAchieve},   {"shop", SceneMng::goShop},
+                   {"level", SceneMng::goLoaderLevel}};
     for (auto& s : screens)
         if (name == s.name) {
             s.go();
