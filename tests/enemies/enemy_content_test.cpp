@@ -2,6 +2,7 @@
 // and every animation it names has its frames in the atlas the levels load.
 #include "EnemyTest.h"
 #include "data/AtlasMng.h"
+#include "data/ResourceMng.h"
 #include "data/XmlDB.h"
 #include "enemies/EnemyDef.h"
 #include "enemies/EnemyFactory.h"
@@ -86,4 +87,11 @@ TEST_F(EnemyContentTest, SampleEnemiesParse) {
     EXPECT_FLOAT_EQ(enemyShadowHeight(xml_child(root, "Bat")), 40);
     EXPECT_EQ(flags(EnemyInfo(xml_child(root, "Zombie"))), "4 ");
     EXPECT_EQ(UndeadInfo::read(xml_child(root, "Zombie")).resurrectCount, 1);
+}
+
+TEST_F(EnemyContentTest, WaveResourcesFollowTheEnemyDefinitions) {
+    XmlNode res = parse("<Resource><Enemy>Zombie</Enemy><Enemy>Nobody</Enemy></Resource>");
+    ResourceMng::getInstance().preload(res, nullptr);
+    EXPECT_NE(eng::TextureCache::instance().textureForKey("Images/mobs_0.png"), nullptr);
+    EXPECT_NE(eng::TextureCache::instance().textureForKey("Images/headstone.png"), nullptr);
 }
