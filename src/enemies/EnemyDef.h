@@ -1,6 +1,6 @@
 #pragma once
 // The parts of an enemy definition besides its numbers: the health-bar settings, the shadow
-// lift, the class-specific values and the sound lists. The enemy classes read these when they
+// lift, the values of single classes and the sound lists. The enemy classes read these when they
 // build themselves from the definition; the pictures (States, Shadow, Headstone) stay with
 // them, since each enemy needs its own nodes.
 #include "core/Types.h"
