@@ -1,0 +1,98 @@
+#include "enemies/EnemyInfo.h"
+#include "core/Random.h"
+#include <string>
+
+namespace {
+EnemyInfo::GearModifierSource& gearSource() {
+    static EnemyInfo::GearModifierSource s;
+    return s;
+}
+} // namespace
+
+EnemyInfo::EnemyInfo(XmlNode def) {
+    health_ = xml_txt_float(xml_child(def, "Health"), kHealth);
+    speed_ = xml_txt_float(xml_child(def, "Speed"), kSpeed);
+    cash_ = xml_txt_double(xml_child(def, "Cash"), kCash);
+    score_ = xml_txt_double(xml_child(def, "Score"), kScore);
+    damage_ = xml_txt_int(xml_child(def, "Damage"), kDamage);
+    lieWithTime_ = xml_txt_float(xml_child(def, "LieWithTime"), kLieWithTime);
+    fadeTime_ = xml_txt_float(xml_child(def, "FadeTime"), kFadeTime);
+    flying_ = xml_txt_bool(xml_child(def, "Flying"), false);
+    vantagePoint_ = xml_txt_point(xml_child(def, "VantagePoint"), eng::Vec2(0.f, 0.f));
+    dropGear_ = xml_txt_float(xml_child(def, "DropGear"), kDropGear);
+    readResistant(def);
+}
+
+EnemyInfo::EnemyInfo(const EnemyInfo* o) {
+    if (!o) return;
+    health_ = o->health_;
+    speed_ = o->speed_;
+    cash_ = o->cash_;
+    score_ = o->score_;
+    damage_ = o->damage_;
+    lieWithTime_ = o->lieWithTime_;
+    fadeTime_ = o->fadeTime_;
+    flying_ = o->flying_;
+    vantagePoint_ = o->vantagePoint_;
+    dropGear_ = o->dropGear_;
+    resistant_ = o->resistant_;
+    healthModifier_ = o->healthModifier_;
+}
+
+void EnemyInfo::readResistant(XmlNode def) {
+    std::string text = xml_txt_str(xml_child(def, "Resistant"), "unknown");
+    // Words are split at single blanks, so doubled blanks give empty words that match nothing.
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        tower_t t = towerTypeFromName(text.substr(start, end - start));
+        if (t != TowerNone) resistant_.set(size_t(t));
+        start = end + 1;
+    }
+}
+
+bool EnemyInfo::isResistant(int type) const {
+    return type >= 0 && type < TowerTypeCount && resistant_.test(size_t(type));
+}
+
+bool EnemyInfo::dropsGear(uint32_t draw31, double modifier, float dropGear) {
+    float r = float(draw31 & 0x7fffffffu) / 2147483648.f * 100.f;
+    return r > 0.f && double(r) <= modifier * double(dropGear);
+}
+
+bool EnemyInfo::isDropGear() const {
+    return dropsGear(eng::randomU32() >> 1, gearModifier(), dropGear_);
+}
+
+void EnemyInfo::setGearModifierSource(GearModifierSource source) {
+    gearSource() = std::move(source);
+}
+
+double EnemyInfo::gearModifier() {
+    return gearSource() ? gearSource()() : 1.0;
+}
+
+EnemyInfoMng& EnemyInfoMng::getInstance() {
+    static EnemyInfoMng m;
+    return m;
+}
+
+EnemyInfo* EnemyInfoMng::info(XmlNode def) {
+    if (!def) return new EnemyInfo(XmlNode(nullptr));
+    auto it = cache_.find(def);
+    if (it == cache_.end()) {
+        auto parsed = eng::RefPtr<EnemyInfo>::adopt(new EnemyInfo(def));
+        it = cache_.emplace(def, std::move(parsed)).first;
+    }
+    return new EnemyInfo(it->second.get());
+}
+
+const EnemyInfo* EnemyInfoMng::cached(XmlNode def) const {
+    auto it = cache_.find(def);
+    return it == cache_.end() ? nullptr : it->second.get();
+}
+
+void EnemyInfoMng::clear() {
+    cache_.clear();
+}
