@@ -16,6 +16,8 @@ XmlDB* XmlDB::getInstance() {
 }
 
 XmlDB::~XmlDB() {
+    // At exit the listeners' caches may be gone already; free the documents alone.
+    clearListeners_.clear();
     clear();
 }
 
@@ -31,6 +33,7 @@ XmlNode XmlDB::parseXmlFile(const std::string& name) {
 }
 
 void XmlDB::clear() {
+    for (auto& fn : clearListeners_) fn();
     for (XmlNode& d : docs_) {
         xml_free(d);
         d = nullptr;

@@ -2,7 +2,9 @@
 // The configuration catalogue: each package document is loaded once, on first request, and
 // kept for the whole run.
 #include "data/Xml.h"
+#include <functional>
 #include <string>
+#include <vector>
 
 // Slots of the catalogue. Slot 5 has no document.
 enum XmlDBFile {
@@ -39,8 +41,11 @@ public:
     // Frees every loaded document; the next requests load them again. For tests and for
     // a change of package (search paths).
     void clear();
+    // Called by clear() before the documents go: caches keyed by their elements drop them.
+    void addClearListener(std::function<void()> fn) { clearListeners_.push_back(std::move(fn)); }
 
 private:
     XmlDB() = default;
     XmlNode docs_[XmlDBCount] = {};
+    std::vector<std::function<void()>> clearListeners_;
 };

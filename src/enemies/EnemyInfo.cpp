@@ -1,4 +1,5 @@
 #include "enemies/EnemyInfo.h"
+#include "data/XmlDB.h"
 #include "core/Random.h"
 #include <string>
 
@@ -74,7 +75,12 @@ double EnemyInfo::gearModifier() {
 }
 
 EnemyInfoMng& EnemyInfoMng::getInstance() {
-    static EnemyInfoMng m;
+    static EnemyInfoMng& m = [] () -> EnemyInfoMng& {
+        static EnemyInfoMng inst;
+        // The cache is keyed by definition elements, which go with their document.
+        XmlDB::getInstance()->addClearListener([] { inst.clear(); });
+        return inst;
+    }();
     return m;
 }
 

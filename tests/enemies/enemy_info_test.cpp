@@ -1,5 +1,6 @@
 // Reading a definition into EnemyInfo: every field with its default, wrong texts, the
 // resistances, copies and the cache.
+#include "data/XmlDB.h"
 #include "EnemyTest.h"
 #include "core/Random.h"
 #include <functional>
@@ -111,6 +112,11 @@ TEST_F(EnemyTest, CacheParsesEachDefinitionOnceAndHandsOutCopies) {
     ASSERT_NE(d.get(), nullptr);
     EXPECT_FLOAT_EQ(d->getSpeed(), 40.f);
     EXPECT_EQ(mng.size(), 2u);
+
+    // Freeing the documents drops the definitions parsed from them (their addresses may be
+    // reused by the next document).
+    XmlDB::getInstance()->clear();
+    EXPECT_EQ(mng.size(), 0u);
 }
 
 TEST_F(EnemyTest, BrokenDocumentsReadAsDefaults) {
