@@ -51,8 +51,8 @@ HelloEvents::HelloEvents() = default;
 
 HelloEvents::~HelloEvents() {
     DlgMng& dm = DlgMng::getInstance();
-    for (int slot : std::initializer_list<int>{DlgHud, DlgUpgradeMenu, DlgGameMenu, DlgOptions, DlgGameOver, DlgVictory, DlgDefeat,
-                     DlgDefeatRestart, DlgBuyGems, 7})
+    for (int slot : std::initializer_list<int>{DlgHud, DlgUpgradeMenu, DlgGameMenu, DlgOptions, DlgGameOver,
+                                               DlgVictory, DlgDefeat, DlgDefeatRestart, DlgBuyGems, 7})
         dm.setDlg(nullptr, slot);
     Game& g = Game::getInstance();
     // Only what is still ours: a battle loaded since then keeps its world and level.
