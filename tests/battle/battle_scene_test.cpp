@@ -12,6 +12,7 @@
 #include "battle/BattleSeams.h"
 #include "battle/Field.h"
 #include "battle/GameTestSupport.h"
+#include "battle/LevelLoader.h"
 #include "battle/LevelSeams.h"
 #include "battle/World.h"
 #include "battle/WorldMover.h"
@@ -312,6 +313,33 @@ TEST_F(BattleScene, GoGameShowsTheLoadedLevelsWorldWithTheDialogsInTheirSlots) {
     EXPECT_EQ(take(), "ev 3;");
     EXPECT_EQ(game().getGameSpeed(), SpeedNormal);
     EXPECT_FALSE(IsGamePaused());
+}
+
+TEST_F(BattleScene, TheLevelLoaderHandsItsLevelToTheBattleScreen) {
+    eng::Director& d = eng::Director::instance();
+    d.runWithScene(eng::Scene::create());
+    step(0);
+    SceneMng::goLoaderLevel();
+    LevelLoader* loader = nullptr;
+    HelloEvents* b = nullptr;
+    for (int i = 0; i < 40 && !b; ++i) {
+        step(kFrame);
+        eng::Scene* running = d.getRunningScene();
+        auto* mux = running->getChildren().empty() ? nullptr
+                                                   : dynamic_cast<eng::LayerMultiplex*>(running->getChildren()[0]);
+        eng::Node* page = mux && mux->getPageCount() ? mux->getPage(0) : nullptr;
+        if (auto* l = dynamic_cast<LevelLoader*>(page)) loader = l;
+        b = dynamic_cast<HelloEvents*>(page);
+    }
+    ASSERT_NE(loader, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->level(), nullptr);
+    EXPECT_EQ(b->level()->path(), "Levels/sample01");
+    EXPECT_EQ(b->level()->world()->getParent(), b);
+    EXPECT_EQ(game().gameInfo()->getLoadedLevel(), b->level());
+    take();
+    step(0.25f);
+    EXPECT_EQ(take(), "tick 0.25;");
 }
 
 TEST_F(BattleScene, TheWaveTickRunsOnBattleTimeAndStandsStillWhilePaused) {
