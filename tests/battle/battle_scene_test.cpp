@@ -325,8 +325,9 @@ TEST_F(BattleScene, TheLevelLoaderHandsItsLevelToTheBattleScreen) {
     for (int i = 0; i < 40 && !b; ++i) {
         step(kFrame);
         eng::Scene* running = d.getRunningScene();
-        auto* mux = running->getChildren().empty() ? nullptr
-                                                   : dynamic_cast<eng::LayerMultiplex*>(running->getChildren()[0]);
+        auto* mux = running->getChildren().empty()
+                        ? nullptr
+                        : dynamic_cast<eng::LayerMultiplex*>(running->getChildren()[0]);
         eng::Node* page = mux && mux->getPageCount() ? mux->getPage(0) : nullptr;
         if (auto* l = dynamic_cast<LevelLoader*>(page)) loader = l;
         b = dynamic_cast<HelloEvents*>(page);
