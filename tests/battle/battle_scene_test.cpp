@@ -531,6 +531,17 @@ TEST_F(BattleScene, ATapOpensTheNearestTowerOrTakesAGemAndADragDoesNot) {
         tap(c.x0, c.y0, c.x1, c.y1);
         EXPECT_EQ(take(), c.log);
     }
+    // A finger that went further than a tile (32 points) and came back is no tower tap.
+    touch(eng::TouchPhase::Began, 304, 300);
+    touch(eng::TouchPhase::Moved, 337, 300);
+    EXPECT_TRUE(HelloEvents::noTowerTouch());
+    touch(eng::TouchPhase::Ended, 305, 300);
+    EXPECT_EQ(take(), "ability?;");
+    touch(eng::TouchPhase::Began, 304, 300);
+    touch(eng::TouchPhase::Moved, 336, 300);
+    EXPECT_FALSE(HelloEvents::noTowerTouch());
+    touch(eng::TouchPhase::Ended, 305, 300);
+    EXPECT_EQ(take(), "ability?;tower 300;");
     // Zoomed out to 0.5 the zone grows to 1 + 16 × 1.5 = 25 world points.
     w->setScale(0.5f);
     EXPECT_EQ(b->getTowerTouch(nullptr), nullptr);
