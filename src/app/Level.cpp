@@ -284,6 +284,9 @@ void Level::setState(int state) {
 int Level::waveCount() const {
     return waves_ ? waves_->waveCount() : 0;
 }
+void Level::nextWave() {
+    if (waves_) waves_->nextWave();
+}
 bool Level::levelCompleted() const {
     return waves_ && waves_->levelCompleted();
 }

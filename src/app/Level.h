@@ -76,6 +76,8 @@ public:
     void setState(int state) override;
     int waveCount() const override;
     bool levelCompleted() const;
+    // The wave manager's next wave; nothing without one.
+    void nextWave();
 
     // --- what the document set -------------------------------------------------------------
     const std::string& path() const { return path_; }

@@ -2,6 +2,7 @@
 #include "app/About.h"
 #include "app/AppSeams.h"
 #include "app/SplashScreen.h"
+#include "battle/BattleScene.h"
 #include "battle/LevelLoader.h"
 
 eng::LayerMultiplex* emptyScreen() {
@@ -47,7 +48,7 @@ eng::Node* CreateShop() {
     return emptyScreen();
 }
 eng::Node* CreateBattleLayer() {
-    return emptyScreen();
+    return makeScreen<HelloEvents>();
 }
 eng::Node* CreateLevelLoader() {
     return makeScreen<LevelLoader>();

@@ -24,6 +24,8 @@ public:
     virtual int waveCount() const = 0;
     virtual void setState(int state) = 0;
     virtual bool levelCompleted() const = 0;
+    // After a finished wave: on to the next one (the battle then asks levelCompleted).
+    virtual void nextWave() {}
     // Fills / reads the saved "Waves" element.
     virtual void serialize(XmlNode waves) = 0;
     virtual void deserialize(XmlNode waves) = 0;

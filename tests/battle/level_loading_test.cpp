@@ -479,9 +479,10 @@ TEST_F(LevelLoading, TheLoaderShowsEveryStepOnItsBarAndHandsOverAtTheNextWaitTic
         if (lastStep < 0 && loader->level()->isLoaded()) lastStep = trace.frame;
         if (loader->isHandedOver() && trace.text.find("over") == std::string::npos) trace.add("over");
     }
-    // The wait tick fires every sixth frame: at 6 still loading, at 12 the level is ready.
+    // The wait tick fires every sixth frame: at 6 still loading, at 12 the level is ready; at
+    // 13 the battle screen enters and asks for the hero tutorial.
     EXPECT_EQ(trace.text, "1:bar 1;2:bar 2;3:bar 3;4:bar 4;5:bar 5;6:bar 6;7:bar 7;8:bar 8;"
-                          "12:statistics;12:hero?;12:over;");
+                          "12:statistics;12:hero?;12:over;13:hero?;");
     EXPECT_EQ(lastStep, 9);
     EXPECT_NE(log.find("goGame;"), std::string::npos) << log;
     EXPECT_EQ(game().gameInfo()->getLoadedLevel(), loader->level());

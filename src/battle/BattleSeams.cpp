@@ -1,0 +1,6 @@
+#include "battle/BattleSeams.h"
+
+BattleSeams& battleSeams() {
+    static BattleSeams seams;
+    return seams;
+}
