@@ -218,7 +218,9 @@ TEST_F(HttpClientTest, AnswersArriveInTheNextFrameOnTheMainThread) {
         HttpRequest req;
         req.url = c.url;
         req.tag = c.tag;
-        req.timeout = 0.5;
+        // Only the slow answer has to run past its time-out; the others get room to spare on
+        // a loaded machine.
+        req.timeout = c.tag == "slow" ? 0.5 : 10;
         req.maxResponseBytes = c.cap;
         req.callback = [&seen](HttpClient&, const HttpResponse& r) {
             Seen& s = seen[r.tag];
