@@ -7,6 +7,7 @@
 //   'R'  Enemies 2, Towers 3         (road cell that also takes towers)
 // Row 0 of the text is the top row of the map. Tileset images are never loaded.
 #include "battle/Field.h"
+#include "files/FileUtils.h"
 #include "scene/Director.h"
 #include "tilemap/TMXTiledMap.h"
 #include <gtest/gtest.h>
@@ -41,6 +42,15 @@ inline std::string tmxFromRows(const std::vector<std::string>& rows, int tile = 
 }
 
 // Resets the director and the field, and keeps tileset images from loading.
+// The package's sample map (content/TileMaps/sample.tmx), read from the built package.
+inline eng::TMXTiledMap* loadSampleMap() {
+    auto saved = eng::FileUtils::instance().getSearchPaths();
+    eng::FileUtils::instance().setSearchPaths({BH_ASSETS_DIR "/"});
+    eng::TMXTiledMap* map = eng::TMXTiledMap::create("TileMaps/sample.tmx");
+    eng::FileUtils::instance().setSearchPaths(saved);
+    return map;
+}
+
 class FieldFixture : public ::testing::Test {
 protected:
     void SetUp() override {

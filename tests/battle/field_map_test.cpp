@@ -149,10 +149,7 @@ bool onSampleRoad(int col, int row) {
 } // namespace
 
 TEST_F(FieldFixture, SampleMapWalkableCellsAreItsRoad) {
-    auto saved = eng::FileUtils::instance().getSearchPaths();
-    eng::FileUtils::instance().setSearchPaths({BH_ASSETS_DIR "/"});
-    eng::TMXTiledMap* map = eng::TMXTiledMap::create("TileMaps/sample.tmx");
-    eng::FileUtils::instance().setSearchPaths(saved);
+    eng::TMXTiledMap* map = loadSampleMap();
     ASSERT_NE(map, nullptr);
     field.setMap(map);
     ASSERT_EQ(field.getWidth(), 32);

@@ -141,10 +141,7 @@ protected:
 } // namespace
 
 TEST_F(RoadTest, SampleMapGivesItsRoadAndTheSeamLaysItAgain) {
-    auto saved = eng::FileUtils::instance().getSearchPaths();
-    eng::FileUtils::instance().setSearchPaths({BH_ASSETS_DIR "/"});
-    eng::TMXTiledMap* map = eng::TMXTiledMap::create("TileMaps/sample.tmx");
-    eng::FileUtils::instance().setSearchPaths(saved);
+    eng::TMXTiledMap* map = loadSampleMap();
     ASSERT_NE(map, nullptr);
     field.setMap(map);
     mng.buildRoads(map);

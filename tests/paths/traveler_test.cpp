@@ -128,10 +128,7 @@ TEST_F(TravelerTest, RoadTravelerLaysLegsThroughTheCheckpoints) {
 }
 
 TEST_F(TravelerTest, SampleMapRoadIsLaidAlongItsPoints) {
-    auto saved = eng::FileUtils::instance().getSearchPaths();
-    eng::FileUtils::instance().setSearchPaths({BH_ASSETS_DIR "/"});
-    eng::TMXTiledMap* map = eng::TMXTiledMap::create("TileMaps/sample.tmx");
-    eng::FileUtils::instance().setSearchPaths(saved);
+    eng::TMXTiledMap* map = loadSampleMap();
     ASSERT_NE(map, nullptr);
     field.setMap(map);
     // The road objects, read the way the level reads them.
