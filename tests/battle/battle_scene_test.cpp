@@ -12,6 +12,7 @@
 #include "battle/BattleSeams.h"
 #include "battle/Field.h"
 #include "battle/GameTestSupport.h"
+#include "battle/LevelTestSupport.h"
 #include "battle/LevelLoader.h"
 #include "battle/LevelSeams.h"
 #include "battle/World.h"
@@ -155,7 +156,7 @@ protected:
         xml_free(root);
         savedPaths_ = eng::FileUtils::instance().getSearchPaths();
         eng::FileUtils::instance().setSearchPaths({dir_ + "/pkg/", kAssets});
-        freshCaches();
+        resetLevelCaches();
         savedLevelSeams_ = levelSeams();
         levelSeams() = LevelSeams{};
         savedBattleSeams_ = battleSeams();
@@ -210,17 +211,11 @@ protected:
         game().setWorld(nullptr);
         levelSeams() = savedLevelSeams_;
         battleSeams() = savedBattleSeams_;
-        freshCaches();
+        resetLevelCaches();
         eng::FileUtils::instance().setSearchPaths(savedPaths_);
         std::string cmd = "rm -rf '" + dir_ + "'";
         if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir_.c_str());
         GameRulesTest::TearDown();
-    }
-    static void freshCaches() {
-        XmlDB::getInstance()->clear();
-        AtlasMng::getInstance().clearCache();
-        Field::getInstance().clear();
-        RoadMng::getInstance().clear();
     }
     static void step(float dt) { eng::Director::instance().step(dt); }
 
@@ -420,7 +415,7 @@ TEST_F(BattleScene, EachWaveStateHasItsReaction) {
         eng::Director::reset();
         DlgMng::getInstance().clear();
         game().gameInfo()->setLoadedLevel(nullptr);
-        freshCaches();
+        resetLevelCaches();
     }
 }
 
@@ -450,7 +445,7 @@ TEST_F(BattleScene, TheLastWaveWonEndsTheLevelInVictory) {
         eng::Director::reset();
         DlgMng::getInstance().clear();
         game().gameInfo()->setLoadedLevel(nullptr);
-        freshCaches();
+        resetLevelCaches();
     }
 }
 
@@ -657,7 +652,7 @@ TEST_F(BattleScene, EntryShowsTheHeroTutorialOnceAndARestoredBattleStartsPaused)
         DlgMng::getInstance().clear();
         game().gameInfo()->setLoadedLevel(nullptr);
         GameResume(nullptr, true);
-        freshCaches();
+        resetLevelCaches();
         log.clear(); // the battle's exit line
     }
 }

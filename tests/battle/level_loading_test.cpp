@@ -6,6 +6,7 @@
 #include "battle/Castle.h"
 #include "battle/Field.h"
 #include "battle/GameTestSupport.h"
+#include "battle/LevelTestSupport.h"
 #include "battle/LevelLoader.h"
 #include "battle/LevelSeams.h"
 #include "battle/World.h"
@@ -83,7 +84,7 @@ protected:
             ::mkdir((dir_ + sub).c_str(), 0755);
         savedPaths_ = eng::FileUtils::instance().getSearchPaths();
         eng::FileUtils::instance().setSearchPaths({dir_ + "pkg/", kAssets});
-        freshCaches();
+        resetLevelCaches();
         savedLevelSeams_ = levelSeams();
         levelSeams() = LevelSeams{};
         savedSink_ = eng::setLogSink([this](const std::string& l) { log += l + ";"; });
@@ -99,19 +100,11 @@ protected:
         game().gameInfo()->setLoadedLevel(nullptr);
         levelSeams() = savedLevelSeams_;
         if (saved_) xml_free(saved_);
-        freshCaches();
+        resetLevelCaches();
         eng::FileUtils::instance().setSearchPaths(savedPaths_);
         std::string cmd = "rm -rf '" + dir_ + "'";
         if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir_.c_str());
         GameRulesTest::TearDown();
-    }
-    static void freshCaches() {
-        XmlDB::getInstance()->clear();
-        AtlasMng::getInstance().clearCache();
-        eng::SpriteFrameCache::instance().removeSpriteFrames();
-        eng::TextureCache::instance().removeAllTextures();
-        Field::getInstance().clear();
-        RoadMng::getInstance().clear();
     }
     // A package document of the test folder, scrambled as the packer writes it.
     void writeDoc(const std::string& name, const char* text) {
