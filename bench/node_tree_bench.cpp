@@ -179,4 +179,3 @@ BENCHMARK(BM_TreeEngine)->Arg(20000);
 // Where the engine's frame goes: drawing alone, actions alone (small and large trees).
 BENCHMARK(BM_TreeEngineDrawOnly)->Arg(1000)->Arg(20000);
 BENCHMARK(BM_TreeEngineActionsOnly)->Arg(1000)->Arg(20000);
-

@@ -25,9 +25,11 @@ Field blockedField() {
     std::mt19937 rng(25);
     Field f{GridTraveler(80, 60), {0, 0}, {79, 59}};
     for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 80; ++x) f.grid.setBlocked(x, y, rng() % 100 < 25);
+        for (int x = 0; x < 80; ++x)
+            f.grid.setBlocked(x, y, rng() % 100 < 25);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x) f.grid.setBlocked(x, y, false);
+        for (int x = 0; x < 3; ++x)
+            f.grid.setBlocked(x, y, false);
     f.grid.setBlocked(79, 59, false);
     f.grid.setBlocked(78, 59, true);
     f.grid.setBlocked(79, 58, true);
@@ -38,25 +40,32 @@ Field blockedField() {
 Field roadField() {
     Field f{GridTraveler(80, 60), {0, 1}, {0, 57}};
     for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 80; ++x) f.grid.setBlocked(x, y, true);
+        for (int x = 0; x < 80; ++x)
+            f.grid.setBlocked(x, y, true);
     for (int band = 0; band < 10; ++band) {
         int y0 = band * 6;
         for (int y = y0; y < y0 + 3 && y < 60; ++y)
-            for (int x = 0; x < 80; ++x) f.grid.setBlocked(x, y, false);
+            for (int x = 0; x < 80; ++x)
+                f.grid.setBlocked(x, y, false);
         int xc = (band % 2 == 0) ? 77 : 0;
         for (int y = y0; y < y0 + 9 && y < 60; ++y)
-            for (int x = xc; x < xc + 3; ++x) f.grid.setBlocked(x, y, false);
+            for (int x = xc; x < xc + 3; ++x)
+                f.grid.setBlocked(x, y, false);
     }
     return f;
 }
 
-Field makeField(int which) { return which == 0 ? openField() : which == 1 ? blockedField() : roadField(); }
-const char* fieldName(int which) { return which == 0 ? "open80x60" : which == 1 ? "obstacles25_nopath" : "road3wide"; }
+Field makeField(int which) {
+    return which == 0 ? openField() : which == 1 ? blockedField() : roadField();
+}
+const char* fieldName(int which) {
+    return which == 0 ? "open80x60" : which == 1 ? "obstacles25_nopath" : "road3wide";
+}
 
 // A* on a binary heap ordered by (F, insertion), with lazy deletion. It asks the traveler
 // through the same interface as the game's search and delivers the same kind of path.
-__attribute__((noinline)) bool heapAStar(ITraveler& g, eng::Vec2 from, eng::Vec2 to, std::vector<int>& G, std::vector<uint8_t>& closed,
-               std::vector<int>& parent) {
+__attribute__((noinline)) bool heapAStar(ITraveler& g, eng::Vec2 from, eng::Vec2 to, std::vector<int>& G,
+                                         std::vector<uint8_t>& closed, std::vector<int>& parent) {
     const int w = g.Width(), h = g.Height();
     G.assign(size_t(w * h), INT32_MAX);
     parent.assign(size_t(w * h), -1);
@@ -77,7 +86,8 @@ __attribute__((noinline)) bool heapAStar(ITraveler& g, eng::Vec2 from, eng::Vec2
         closed[size_t(c)] = 1;
         if (c == t) {
             std::vector<int> cells;
-            for (int k = t; k != s && k >= 0; k = parent[size_t(k)]) cells.push_back(k);
+            for (int k = t; k != s && k >= 0; k = parent[size_t(k)])
+                cells.push_back(k);
             PathArray path;
             for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
                 auto* pc = new PathCell(g.IdxToXY(*it), *it);
@@ -105,7 +115,8 @@ __attribute__((noinline)) bool heapAStar(ITraveler& g, eng::Vec2 from, eng::Vec2
     return false;
 }
 
-__attribute__((noinline)) bool bfs(ITraveler& g, eng::Vec2 from, eng::Vec2 to, std::vector<uint8_t>& seen, std::vector<int>& q) {
+__attribute__((noinline)) bool bfs(ITraveler& g, eng::Vec2 from, eng::Vec2 to, std::vector<uint8_t>& seen,
+                                   std::vector<int>& q) {
     const int w = g.Width(), h = g.Height();
     seen.assign(size_t(w * h), 0);
     q.clear();
@@ -156,14 +167,16 @@ void BM_PathHeapAStar(benchmark::State& st) {
     // Through an opaque pointer, so the baselines pay the same virtual calls as the game.
     ITraveler* t = &f.grid;
     benchmark::DoNotOptimize(t);
-    for (auto _ : st) benchmark::DoNotOptimize(heapAStar(*t, f.from, f.to, G, closed, parent));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(heapAStar(*t, f.from, f.to, G, closed, parent));
     st.SetLabel(fieldName(int(st.range(0))));
 }
 
 void BM_PathGameReachability(benchmark::State& st) {
     Field f = makeField(int(st.range(0)));
     f.grid.setIdle(true);
-    for (auto _ : st) benchmark::DoNotOptimize(Pathfinding::getInstance().PaveTheWay(&f.grid, f.from, f.to));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(Pathfinding::getInstance().PaveTheWay(&f.grid, f.from, f.to));
     st.SetLabel(fieldName(int(st.range(0))));
 }
 
@@ -173,7 +186,8 @@ void BM_PathBfs(benchmark::State& st) {
     std::vector<int> q;
     ITraveler* t = &f.grid;
     benchmark::DoNotOptimize(t);
-    for (auto _ : st) benchmark::DoNotOptimize(bfs(*t, f.from, f.to, seen, q));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(bfs(*t, f.from, f.to, seen, q));
     st.SetLabel(fieldName(int(st.range(0))));
 }
 

@@ -42,22 +42,23 @@ struct Options {
 };
 
 void usage() {
-    std::printf("usage: bramblehold [options]\n"
-                "  --headless         no window: the null backend (3 s of game clock unless limited)\n"
-                "  --window WxH       window or offscreen size in pixels (default 1136x640)\n"
-                "  --frames N         stop after N frames\n"
-                "  --seconds S        stop after S seconds\n"
-                "  --screenshot FILE  run offscreen (5 frames unless limited) and write the last as PNG\n"
-                "  --test-card        show a backend test pattern instead of the game's scene\n"
-                "  --layout NAME      show element NAME of the gameMenu layouts on an empty scene\n"
-                "  --play-sound PATH  play an effect at start (e.g. Sounds/click.ogg), also headless\n"
-                "  --play-music FILE  play a track of Music/ at start (e.g. menu.ogg), also headless\n"
-                "  --screen NAME      start on a screen instead of the splash: splash, main, about, campaign,\n"
-                "                     survival, help, achieve, shop\n"
-                "  --assets DIR       content folder (default %s)\n"
-                "  --writable DIR     folder for the player's files (default $XDG_DATA_HOME/bramblehold/files/)\n"
-                "  --help             this text\n",
-                BH_ASSETS_DIR);
+    std::printf(
+        "usage: bramblehold [options]\n"
+        "  --headless         no window: the null backend (3 s of game clock unless limited)\n"
+        "  --window WxH       window or offscreen size in pixels (default 1136x640)\n"
+        "  --frames N         stop after N frames\n"
+        "  --seconds S        stop after S seconds\n"
+        "  --screenshot FILE  run offscreen (5 frames unless limited) and write the last as PNG\n"
+        "  --test-card        show a backend test pattern instead of the game's scene\n"
+        "  --layout NAME      show element NAME of the gameMenu layouts on an empty scene\n"
+        "  --play-sound PATH  play an effect at start (e.g. Sounds/click.ogg), also headless\n"
+        "  --play-music FILE  play a track of Music/ at start (e.g. menu.ogg), also headless\n"
+        "  --screen NAME      start on a screen instead of the splash: splash, main, about, campaign,\n"
+        "                     survival, help, achieve, shop\n"
+        "  --assets DIR       content folder (default %s)\n"
+        "  --writable DIR     folder for the player's files (default $XDG_DATA_HOME/bramblehold/files/)\n"
+        "  --help             this text\n",
+        BH_ASSETS_DIR);
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -256,7 +257,8 @@ int main(int argc, char** argv) {
     if (backend == sdl.get()) {
         fonts.reset(new eng::SdlFontRasterizer());
         if (fonts->ok()) eng::setFontRasterizer(fonts.get());
-        eng::AudioEngine::instance().setBackendFactory([] { return std::make_unique<eng::SdlAudioBackend>(); });
+        eng::AudioEngine::instance().setBackendFactory(
+            [] { return std::make_unique<eng::SdlAudioBackend>(); });
     }
 #endif
 
@@ -291,7 +293,8 @@ int main(int argc, char** argv) {
         if (!opt.playMusic.empty() || !opt.playSound.empty()) {
 #ifdef BH_HAVE_SDL
             // Real sound even without a window, so a headless run can be listened to.
-            eng::AudioEngine::instance().setBackendFactory([] { return std::make_unique<eng::SdlAudioBackend>(); });
+            eng::AudioEngine::instance().setBackendFactory(
+                [] { return std::make_unique<eng::SdlAudioBackend>(); });
 #endif
             if (!opt.playMusic.empty()) {
                 BackgroundMusic::getInstance().play(opt.playMusic, true);
@@ -300,7 +303,8 @@ int main(int argc, char** argv) {
             }
             if (!opt.playSound.empty()) {
                 unsigned id = eng::AudioEngine::instance().playEffect(opt.playSound);
-                std::printf("bramblehold: effect %s %s\n", opt.playSound.c_str(), id ? "playing" : "could not play");
+                std::printf("bramblehold: effect %s %s\n", opt.playSound.c_str(),
+                            id ? "playing" : "could not play");
             }
         }
         // A window runs until it is closed; the others stop by themselves.

@@ -21,7 +21,9 @@ void ActionInterval::step(float dt) {
     update(t < 0 ? 0 : (t > 1 ? 1 : t));
 }
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+}
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
@@ -71,14 +73,16 @@ void ActionManager::flush() {
 }
 
 void ActionManager::removeAllActions() {
-    while (!targets_.empty()) removeAllActionsFromTarget(targets_.begin()->first);
+    while (!targets_.empty())
+        removeAllActionsFromTarget(targets_.begin()->first);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     auto rec = targets_.find(target);
     if (rec == targets_.end()) return;
     std::vector<EntryIt> v = rec->second.entries;
-    for (EntryIt it : v) kill(it);
+    for (EntryIt it : v)
+        kill(it);
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -86,14 +90,20 @@ void ActionManager::removeAction(Action* action) {
     auto rec = targets_.find(action->getOriginalTarget());
     if (rec == targets_.end()) return;
     for (EntryIt it : rec->second.entries)
-        if (it->action == action) { kill(it); return; }
+        if (it->action == action) {
+            kill(it);
+            return;
+        }
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     auto rec = targets_.find(target);
     if (rec == targets_.end()) return;
     for (EntryIt it : rec->second.entries)
-        if (it->action->getTag() == tag) { kill(it); return; }
+        if (it->action->getTag() == tag) {
+            kill(it);
+            return;
+        }
 }
 
 Action* ActionManager::getActionByTag(int tag, Node* target) const {
@@ -112,13 +122,15 @@ size_t ActionManager::numberOfRunningActionsInTarget(Node* target) const {
 void ActionManager::pauseTarget(Node* target) {
     auto rec = targets_.find(target);
     if (rec == targets_.end()) return;
-    for (EntryIt it : rec->second.entries) it->paused = true;
+    for (EntryIt it : rec->second.entries)
+        it->paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
     auto rec = targets_.find(target);
     if (rec == targets_.end()) return;
-    for (EntryIt it : rec->second.entries) it->paused = false;
+    for (EntryIt it : rec->second.entries)
+        it->paused = false;
 }
 
 void ActionManager::update(float dt) {

@@ -72,9 +72,17 @@ protected:
 class ActionInstant : public FiniteTimeAction {
 public:
     bool isDone() const override { return done_; }
-    void startWithTarget(Node* target) override { FiniteTimeAction::startWithTarget(target); done_ = false; }
+    void startWithTarget(Node* target) override {
+        FiniteTimeAction::startWithTarget(target);
+        done_ = false;
+    }
     void step(float) override { update(1); }
-    void update(float) override { if (!done_) { done_ = true; execute(); } }
+    void update(float) override {
+        if (!done_) {
+            done_ = true;
+            execute();
+        }
+    }
 
 protected:
     // The effect; runs once per start.

@@ -6,8 +6,9 @@
 namespace eng {
 
 namespace {
-template <class T>
-T* finish(T* a) { return autoreleased(a); }
+template <class T> T* finish(T* a) {
+    return autoreleased(a);
+}
 
 uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
     float v = float(a) + (float(b) - float(a)) * t;
@@ -23,11 +24,16 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     auto* s = new Sequence();
-    if (!s->initWithActions(actions)) { delete s; return nullptr; }
+    if (!s->initWithActions(actions)) {
+        delete s;
+        return nullptr;
+    }
     return finish(s);
 }
 
-Sequence* Sequence::createWithTwoActions(FiniteTimeAction* a, FiniteTimeAction* b) { return create({a, b}); }
+Sequence* Sequence::createWithTwoActions(FiniteTimeAction* a, FiniteTimeAction* b) {
+    return create({a, b});
+}
 
 bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
     float total = 0;
@@ -50,7 +56,8 @@ bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 Sequence::~Sequence() {
-    for (auto* a : actions_) a->release();
+    for (auto* a : actions_)
+        a->release();
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -100,18 +107,23 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
         s->actions_.push_back(a);
         s->duration_ = std::max(s->duration_, a->getDuration());
     }
-    if (s->actions_.empty()) { delete s; return nullptr; }
+    if (s->actions_.empty()) {
+        delete s;
+        return nullptr;
+    }
     return finish(s);
 }
 
 Spawn::~Spawn() {
-    for (auto* a : actions_) a->release();
+    for (auto* a : actions_)
+        a->release();
 }
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     finished_.assign(actions_.size(), false);
-    for (auto* a : actions_) a->startWithTarget(target);
+    for (auto* a : actions_)
+        a->startWithTarget(target);
 }
 
 void Spawn::stop() {
@@ -253,7 +265,9 @@ void Speed::stop() {
 
 // --- intervals ------------------------------------------------------------------------
 
-DelayTime* DelayTime::create(float d) { return finish(new DelayTime(d)); }
+DelayTime* DelayTime::create(float d) {
+    return finish(new DelayTime(d));
+}
 
 MoveTo* MoveTo::create(float d, const Vec2& to) {
     auto* m = new MoveTo(d);
@@ -282,7 +296,9 @@ void MoveBy::startWithTarget(Node* target) {
     MoveTo::startWithTarget(target);
 }
 
-ScaleTo* ScaleTo::create(float d, float s) { return create(d, s, s); }
+ScaleTo* ScaleTo::create(float d, float s) {
+    return create(d, s, s);
+}
 
 ScaleTo* ScaleTo::create(float d, float sx, float sy) {
     auto* a = new ScaleTo(d);
@@ -303,7 +319,9 @@ void ScaleTo::update(float t) {
     target_->setScaleY(fromY_ + (toY_ - fromY_) * t);
 }
 
-ScaleBy* ScaleBy::create(float d, float s) { return create(d, s, s); }
+ScaleBy* ScaleBy::create(float d, float s) {
+    return create(d, s, s);
+}
 
 ScaleBy* ScaleBy::create(float d, float sx, float sy) {
     auto* a = new ScaleBy(d);
@@ -438,7 +456,8 @@ void TintTo::startWithTarget(Node* target) {
 
 void TintTo::update(float t) {
     if (rgba_ && target_)
-        rgba_->setColor(Color3B(lerpByte(from_.r, to_.r, t), lerpByte(from_.g, to_.g, t), lerpByte(from_.b, to_.b, t)));
+        rgba_->setColor(
+            Color3B(lerpByte(from_.r, to_.r, t), lerpByte(from_.g, to_.g, t), lerpByte(from_.b, to_.b, t)));
 }
 
 TintBy* TintBy::create(float d, int16_t dr, int16_t dg, int16_t db) {
@@ -465,26 +484,42 @@ void TintBy::update(float t) {
 
 // --- instants ------------------------------------------------------------------------------
 
-Show* Show::create() { return finish(new Show()); }
-void Show::execute() { if (target_) target_->setVisible(true); }
-Hide* Hide::create() { return finish(new Hide()); }
-void Hide::execute() { if (target_) target_->setVisible(false); }
-ToggleVisibility* ToggleVisibility::create() { return finish(new ToggleVisibility()); }
-void ToggleVisibility::execute() { if (target_) target_->setVisible(!target_->isVisible()); }
+Show* Show::create() {
+    return finish(new Show());
+}
+void Show::execute() {
+    if (target_) target_->setVisible(true);
+}
+Hide* Hide::create() {
+    return finish(new Hide());
+}
+void Hide::execute() {
+    if (target_) target_->setVisible(false);
+}
+ToggleVisibility* ToggleVisibility::create() {
+    return finish(new ToggleVisibility());
+}
+void ToggleVisibility::execute() {
+    if (target_) target_->setVisible(!target_->isVisible());
+}
 
 Place* Place::create(const Vec2& p) {
     auto* a = new Place();
     a->pos_ = p;
     return finish(a);
 }
-void Place::execute() { if (target_) target_->setPosition(pos_); }
+void Place::execute() {
+    if (target_) target_->setPosition(pos_);
+}
 
 RemoveSelf* RemoveSelf::create(bool cleanup) {
     auto* a = new RemoveSelf();
     a->cleanup_ = cleanup;
     return finish(a);
 }
-void RemoveSelf::execute() { if (target_) target_->removeFromParent(cleanup_); }
+void RemoveSelf::execute() {
+    if (target_) target_->removeFromParent(cleanup_);
+}
 
 CallFunc* CallFunc::create(std::function<void()> fn) {
     auto* c = new CallFunc();
@@ -503,8 +538,10 @@ void CallFunc::execute() {
     RefPtr<Ref> self(this);
     RefPtr<Ref> keep = keep_;
     Node* target = target_;
-    if (fn_) fn_();
-    else if (fnN_) fnN_(target);
+    if (fn_)
+        fn_();
+    else if (fnN_)
+        fnN_(target);
 }
 
 // --- easing -----------------------------------------------------------------------------------
@@ -534,26 +571,41 @@ void ActionEase::stop() {
 
 EaseIn* EaseIn::create(ActionInterval* a, float rate) {
     auto* e = new EaseIn();
-    if (!e->initWithRate(a, rate)) { delete e; return nullptr; }
+    if (!e->initWithRate(a, rate)) {
+        delete e;
+        return nullptr;
+    }
     return finish(e);
 }
 
 EaseOut* EaseOut::create(ActionInterval* a, float rate) {
     auto* e = new EaseOut();
-    if (!e->initWithRate(a, rate)) { delete e; return nullptr; }
+    if (!e->initWithRate(a, rate)) {
+        delete e;
+        return nullptr;
+    }
     return finish(e);
 }
 
 EaseInOut* EaseInOut::create(ActionInterval* a, float rate) {
     auto* e = new EaseInOut();
-    if (!e->initWithRate(a, rate)) { delete e; return nullptr; }
+    if (!e->initWithRate(a, rate)) {
+        delete e;
+        return nullptr;
+    }
     return finish(e);
 }
 
 float easeBounceOut(float t) {
     if (t < 1 / 2.75f) return 7.5625f * t * t;
-    if (t < 2 / 2.75f) { t -= 1.5f / 2.75f; return 7.5625f * t * t + 0.75f; }
-    if (t < 2.5f / 2.75f) { t -= 2.25f / 2.75f; return 7.5625f * t * t + 0.9375f; }
+    if (t < 2 / 2.75f) {
+        t -= 1.5f / 2.75f;
+        return 7.5625f * t * t + 0.75f;
+    }
+    if (t < 2.5f / 2.75f) {
+        t -= 2.25f / 2.75f;
+        return 7.5625f * t * t + 0.9375f;
+    }
     t -= 2.625f / 2.75f;
     return 7.5625f * t * t + 0.984375f;
 }

@@ -307,14 +307,12 @@ public:
     // Calls the function with the action's target.
     static CallFunc* createN(std::function<void(Node*)> fn);
     // A member of a reference-counted object; the object is retained while the action lives.
-    template <class T>
-    static CallFunc* create(T* obj, void (T::*method)()) {
+    template <class T> static CallFunc* create(T* obj, void (T::*method)()) {
         auto* c = create([obj, method] { (obj->*method)(); });
         c->keep_ = obj;
         return c;
     }
-    template <class T>
-    static CallFunc* createN(T* obj, void (T::*method)(Node*)) {
+    template <class T> static CallFunc* createN(T* obj, void (T::*method)(Node*)) {
         auto* c = createN([obj, method](Node* n) { (obj->*method)(n); });
         c->keep_ = obj;
         return c;
@@ -345,16 +343,18 @@ protected:
     ActionInterval* inner_ = nullptr;
 };
 
-
-#define ENG_EASE_CLASS(Name, Expr)                                                                   \
-    class Name : public ActionEase {                                                                 \
-    public:                                                                                          \
-        static Name* create(ActionInterval* a) {                                                     \
-            auto* e = new Name();                                                                    \
-            if (!e->initWithAction(a)) { delete e; return nullptr; }                                 \
-            return autoreleased(e);                                                                  \
-        }                                                                                            \
-        float ease(float t) const override { return Expr; }                                          \
+#define ENG_EASE_CLASS(Name, Expr)                                                                           \
+    class Name : public ActionEase {                                                                         \
+    public:                                                                                                  \
+        static Name* create(ActionInterval* a) {                                                             \
+            auto* e = new Name();                                                                            \
+            if (!e->initWithAction(a)) {                                                                     \
+                delete e;                                                                                    \
+                return nullptr;                                                                              \
+            }                                                                                                \
+            return autoreleased(e);                                                                          \
+        }                                                                                                    \
+        float ease(float t) const override { return Expr; }                                                  \
     };
 
 float easeBounceOut(float t);
@@ -365,7 +365,7 @@ ENG_EASE_CLASS(EaseSineOut, std::sin(t * 1.5707963f))
 ENG_EASE_CLASS(EaseSineInOut, -0.5f * (std::cos(3.14159265f * t) - 1))
 ENG_EASE_CLASS(EaseExponentialIn, t == 0 ? 0 : std::pow(2.0f, 10 * (t - 1)) - 0.001f)
 ENG_EASE_CLASS(EaseExponentialOut, t == 1 ? 1 : 1 - std::pow(2.0f, -10 * t))
-ENG_EASE_CLASS(EaseBackIn, t * t * (2.70158f * t - 1.70158f))
+ENG_EASE_CLASS(EaseBackIn, t* t*(2.70158f * t - 1.70158f))
 ENG_EASE_CLASS(EaseBackOut, (t - 1) * (t - 1) * (2.70158f * (t - 1) + 1.70158f) + 1)
 ENG_EASE_CLASS(EaseBounceOut, easeBounceOut(t))
 ENG_EASE_CLASS(EaseBounceIn, 1 - easeBounceOut(1 - t))
@@ -377,7 +377,10 @@ public:
     float getRate() const { return rate_; }
 
 protected:
-    bool initWithRate(ActionInterval* a, float rate) { rate_ = rate; return initWithAction(a); }
+    bool initWithRate(ActionInterval* a, float rate) {
+        rate_ = rate;
+        return initWithAction(a);
+    }
     float rate_ = 2;
 };
 

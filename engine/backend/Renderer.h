@@ -36,14 +36,20 @@ public:
     // Backend textures from RGBA8888 pixels (rows top to bottom).
     virtual void* createTexture(int w, int h, const uint8_t* rgba) = 0;
     virtual void destroyTexture(void* native) = 0;
-    virtual void setTextureRepeat(void* native, bool repeat) { (void)native; (void)repeat; }
+    virtual void setTextureRepeat(void* native, bool repeat) {
+        (void)native;
+        (void)repeat;
+    }
 
     size_t drawCalls() const { return drawCalls_; }
     size_t trianglesDrawn() const { return triangles_; }
     void resetStats() { drawCalls_ = triangles_ = 0; }
 
 protected:
-    void count(size_t vertices) { ++drawCalls_; triangles_ += vertices / 3; }
+    void count(size_t vertices) {
+        ++drawCalls_;
+        triangles_ += vertices / 3;
+    }
     size_t drawCalls_ = 0, triangles_ = 0;
 
 private:

@@ -13,8 +13,10 @@ LogSink& sink() {
 } // namespace
 
 void logLine(const std::string& line) {
-    if (sink()) sink()(line);
-    else std::fprintf(stderr, "%s\n", line.c_str());
+    if (sink())
+        sink()(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 void log(const char* fmt, ...) {
@@ -25,7 +27,10 @@ void log(const char* fmt, ...) {
     va_copy(ap2, ap);
     int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
-    if (n < 0) { va_end(ap2); return; }
+    if (n < 0) {
+        va_end(ap2);
+        return;
+    }
     if (size_t(n) < sizeof buf) {
         va_end(ap2);
         logLine(buf);

@@ -5,9 +5,11 @@ namespace eng {
 namespace {
 // xorshift64*: small, fast, and the same sequence on every platform.
 uint64_t g_state = 0x9E3779B97F4A7C15ull;
-}
+} // namespace
 
-void randomSeed(uint64_t seed) { g_state = seed ? seed : 0x9E3779B97F4A7C15ull; }
+void randomSeed(uint64_t seed) {
+    g_state = seed ? seed : 0x9E3779B97F4A7C15ull;
+}
 
 uint32_t randomU32() {
     g_state ^= g_state >> 12;
@@ -22,7 +24,11 @@ int randomInt(int lo, int hi) {
     return int(int64_t(lo) + int64_t(randomU32() % span));
 }
 
-float random01() { return float(randomU32() >> 8) * (1.0f / 16777216.0f); }
-float randomMinus1To1() { return random01() * 2.0f - 1.0f; }
+float random01() {
+    return float(randomU32() >> 8) * (1.0f / 16777216.0f);
+}
+float randomMinus1To1() {
+    return random01() * 2.0f - 1.0f;
+}
 
 } // namespace eng

@@ -27,7 +27,8 @@ void ReleasePool::drain() {
     while (!pending_.empty()) {
         std::vector<Ref*> batch;
         batch.swap(pending_);
-        for (Ref* r : batch) r->release();
+        for (Ref* r : batch)
+            r->release();
     }
 }
 

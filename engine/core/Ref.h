@@ -39,18 +39,18 @@ private:
     std::vector<Ref*> pending_;
 };
 
-template <class T>
-T* autoreleased(T* obj) {
+template <class T> T* autoreleased(T* obj) {
     if (obj) obj->autorelease();
     return obj;
 }
 
 // A strong pointer: retains on assignment, releases on reset or destruction.
-template <class T>
-class RefPtr {
+template <class T> class RefPtr {
 public:
     RefPtr() = default;
-    RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }
+    RefPtr(T* p) : p_(p) {
+        if (p_) p_->retain();
+    }
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
     RefPtr(RefPtr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
     ~RefPtr() { reset(); }
@@ -77,7 +77,11 @@ public:
         if (old) old->release();
     }
     // Takes over a reference the caller already owns (no retain).
-    static RefPtr adopt(T* p) { RefPtr r; r.p_ = p; return r; }
+    static RefPtr adopt(T* p) {
+        RefPtr r;
+        r.p_ = p;
+        return r;
+    }
     T* get() const { return p_; }
     T* operator->() const { return p_; }
     T& operator*() const { return *p_; }
@@ -90,11 +94,13 @@ private:
 };
 
 // An ordered list that retains its elements.
-template <class T>
-class RefArray {
+template <class T> class RefArray {
 public:
     RefArray() = default;
-    RefArray(const RefArray& o) : items_(o.items_) { for (T* t : items_) t->retain(); }
+    RefArray(const RefArray& o) : items_(o.items_) {
+        for (T* t : items_)
+            t->retain();
+    }
     RefArray& operator=(const RefArray& o) {
         if (this == &o) return *this;
         RefArray tmp(o);
@@ -103,7 +109,12 @@ public:
     }
     ~RefArray() { clear(); }
 
-    void push_back(T* t) { if (t) { t->retain(); items_.push_back(t); } }
+    void push_back(T* t) {
+        if (t) {
+            t->retain();
+            items_.push_back(t);
+        }
+    }
     void insert(size_t i, T* t) {
         if (!t) return;
         t->retain();
@@ -112,7 +123,10 @@ public:
     // Removes the first occurrence; true when found.
     bool remove(T* t) {
         for (size_t i = 0; i < items_.size(); ++i)
-            if (items_[i] == t) { removeAt(i); return true; }
+            if (items_[i] == t) {
+                removeAt(i);
+                return true;
+            }
         return false;
     }
     void removeAt(size_t i) {
@@ -124,14 +138,17 @@ public:
     void clear() {
         std::vector<T*> old;
         old.swap(items_);
-        for (T* t : old) t->release();
+        for (T* t : old)
+            t->release();
     }
     bool contains(const T* t) const {
-        for (T* i : items_) if (i == t) return true;
+        for (T* i : items_)
+            if (i == t) return true;
         return false;
     }
     long indexOf(const T* t) const {
-        for (size_t i = 0; i < items_.size(); ++i) if (items_[i] == t) return long(i);
+        for (size_t i = 0; i < items_.size(); ++i)
+            if (items_[i] == t) return long(i);
         return -1;
     }
     T* at(size_t i) const { return i < items_.size() ? items_[i] : nullptr; }
@@ -149,8 +166,7 @@ private:
 };
 
 // A string-keyed dictionary that retains its values.
-template <class T>
-class RefDict {
+template <class T> class RefDict {
 public:
     RefDict() = default;
     RefDict(const RefDict&) = delete;
@@ -161,7 +177,10 @@ public:
         auto it = map_.find(key);
         if (it != map_.end()) {
             T* old = it->second;
-            if (v) it->second = v; else map_.erase(it);
+            if (v)
+                it->second = v;
+            else
+                map_.erase(it);
             old->release();
         } else if (v) {
             map_.emplace(key, v);
@@ -182,7 +201,8 @@ public:
     void clear() {
         std::map<std::string, T*> old;
         old.swap(map_);
-        for (auto& kv : old) kv.second->release();
+        for (auto& kv : old)
+            kv.second->release();
     }
     size_t size() const { return map_.size(); }
     bool empty() const { return map_.empty(); }

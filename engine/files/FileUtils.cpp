@@ -19,13 +19,16 @@ static std::string withSlash(std::string p) {
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     searchPaths_.clear();
-    for (auto& p : paths) searchPaths_.push_back(withSlash(p));
+    for (auto& p : paths)
+        searchPaths_.push_back(withSlash(p));
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
     std::string p = withSlash(path);
-    if (front) searchPaths_.insert(searchPaths_.begin(), p);
-    else searchPaths_.push_back(p);
+    if (front)
+        searchPaths_.insert(searchPaths_.begin(), p);
+    else
+        searchPaths_.push_back(p);
 }
 
 static bool regularFile(const std::string& p) {
@@ -42,7 +45,9 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     return name;
 }
 
-bool FileUtils::isFileExist(const std::string& name) const { return regularFile(fullPathForFilename(name)); }
+bool FileUtils::isFileExist(const std::string& name) const {
+    return regularFile(fullPathForFilename(name));
+}
 
 std::optional<std::vector<uint8_t>> FileUtils::getFileData(const std::string& name) const {
     if (name.empty()) return std::nullopt;
@@ -107,9 +112,12 @@ std::string FileUtils::getWritablePath() const {
         const char* xdg = std::getenv("XDG_DATA_HOME");
         const char* home = std::getenv("HOME");
         std::string base;
-        if (env && *env) base = env;
-        else if (xdg && *xdg && xdg[0] == '/') base = std::string(xdg) + "/bramblehold";
-        else base = std::string(home && *home ? home : "/tmp") + "/.local/share/bramblehold";
+        if (env && *env)
+            base = env;
+        else if (xdg && *xdg && xdg[0] == '/')
+            base = std::string(xdg) + "/bramblehold";
+        else
+            base = std::string(home && *home ? home : "/tmp") + "/.local/share/bramblehold";
         base = withSlash(base);
         if (base.size() < 6 || base.compare(base.size() - 6, 6, "files/") != 0) base += "files/";
         w = base;

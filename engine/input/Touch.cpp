@@ -9,8 +9,7 @@ namespace {
 // layer (a dialog closing from its menu), which would otherwise free it mid-call.
 class KeepAlive {
 public:
-    template <class D>
-    explicit KeepAlive(D* d) : ref_(dynamic_cast<Ref*>(d)) {
+    template <class D> explicit KeepAlive(D* d) : ref_(dynamic_cast<Ref*>(d)) {
         if (ref_) ref_->retain();
     }
     ~KeepAlive() {
@@ -24,8 +23,12 @@ private:
 };
 } // namespace
 
-Vec2 Touch::getLocation() const { return Director::instance().convertToGL(view_); }
-Vec2 Touch::getPreviousLocation() const { return Director::instance().convertToGL(prevView_); }
+Vec2 Touch::getLocation() const {
+    return Director::instance().convertToGL(view_);
+}
+Vec2 Touch::getPreviousLocation() const {
+    return Director::instance().convertToGL(prevView_);
+}
 
 void TouchDispatcher::sortTargeted() {
     std::stable_sort(targeted_.begin(), targeted_.end(), [](const Targeted& a, const Targeted& b) {
@@ -101,8 +104,10 @@ bool TouchDispatcher::isRegistered(const StandardTouchDelegate* d) const {
 }
 
 void TouchDispatcher::removeAll() {
-    for (auto& t : targeted_) t.dead = true;
-    for (auto& s : standard_) s.dead = true;
+    for (auto& t : targeted_)
+        t.dead = true;
+    for (auto& s : standard_)
+        s.dead = true;
     if (depth_ == 0) {
         targeted_.clear();
         standard_.clear();
@@ -112,7 +117,8 @@ void TouchDispatcher::removeAll() {
 void TouchDispatcher::dispatch(TouchPhase phase, const TouchSet& touches) {
     if (!enabled_ || touches.empty()) return;
     ++depth_;
-    for (Touch* t : touches) t->retain();
+    for (Touch* t : touches)
+        t->retain();
     TouchSet remaining = touches;
 
     // Targeted handlers, one touch at a time. Index walk: handlers added during the walk are
@@ -135,9 +141,12 @@ void TouchDispatcher::dispatch(TouchPhase phase, const TouchSet& touches) {
                 if (it != cl.end()) {
                     claimedHere = true;
                     if (phase != TouchPhase::Moved) cl.erase(it);
-                    if (phase == TouchPhase::Moved) d->touchMoved(touch);
-                    else if (phase == TouchPhase::Ended) d->touchEnded(touch);
-                    else d->touchCancelled(touch);
+                    if (phase == TouchPhase::Moved)
+                        d->touchMoved(touch);
+                    else if (phase == TouchPhase::Ended)
+                        d->touchEnded(touch);
+                    else
+                        d->touchCancelled(touch);
                 }
             }
             if (claimedHere && i < targeted_.size() && targeted_[i].swallows) {
@@ -155,10 +164,18 @@ void TouchDispatcher::dispatch(TouchPhase phase, const TouchSet& touches) {
             StandardTouchDelegate* d = standard_[i].d;
             KeepAlive keep(d);
             switch (phase) {
-            case TouchPhase::Began: d->touchesBegan(remaining); break;
-            case TouchPhase::Moved: d->touchesMoved(remaining); break;
-            case TouchPhase::Ended: d->touchesEnded(remaining); break;
-            case TouchPhase::Cancelled: d->touchesCancelled(remaining); break;
+            case TouchPhase::Began:
+                d->touchesBegan(remaining);
+                break;
+            case TouchPhase::Moved:
+                d->touchesMoved(remaining);
+                break;
+            case TouchPhase::Ended:
+                d->touchesEnded(remaining);
+                break;
+            case TouchPhase::Cancelled:
+                d->touchesCancelled(remaining);
+                break;
             }
         }
     }
@@ -172,7 +189,8 @@ void TouchDispatcher::dispatch(TouchPhase phase, const TouchSet& touches) {
         sortTargeted();
         sortStandard();
     }
-    for (Touch* t : touches) t->release();
+    for (Touch* t : touches)
+        t->release();
 }
 
 void KeypadDispatcher::add(KeypadDelegate* d) {

@@ -18,7 +18,10 @@ public:
     // View pixels, origin top left, as the platform reported them.
     Vec2 getLocationInView() const { return view_; }
     Vec2 getPreviousLocationInView() const { return prevView_; }
-    void moveTo(Vec2 viewPoint) { prevView_ = view_; view_ = viewPoint; }
+    void moveTo(Vec2 viewPoint) {
+        prevView_ = view_;
+        view_ = viewPoint;
+    }
 
 private:
     int id_;

@@ -27,7 +27,9 @@ const PlistValue::Dict& emptyDict() {
 constexpr int kMaxDepth = 64;
 constexpr size_t kMaxFileBytes = 32u << 20;
 
-double finite(double d) { return std::isfinite(d) ? d : 0; }
+double finite(double d) {
+    return std::isfinite(d) ? d : 0;
+}
 
 std::string textOf(const pugi::xml_node& n) {
     std::string s;
@@ -132,15 +134,19 @@ std::string PlistValue::asString() const {
     switch (kind_) {
     case Kind::String:
     case Kind::Date:
-    case Kind::Data: return str_;
-    case Kind::Integer: return std::to_string(int_);
+    case Kind::Data:
+        return str_;
+    case Kind::Integer:
+        return std::to_string(int_);
     case Kind::Real: {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.15g", num_);
         return buf;
     }
-    case Kind::Bool: return int_ ? "true" : "false";
-    default: return "";
+    case Kind::Bool:
+        return int_ ? "true" : "false";
+    default:
+        return "";
     }
 }
 
@@ -148,9 +154,12 @@ double PlistValue::asDouble() const {
     switch (kind_) {
     case Kind::Integer:
     case Kind::Real:
-    case Kind::Bool: return num_;
-    case Kind::String: return finite(std::strtod(str_.c_str(), nullptr));
-    default: return 0;
+    case Kind::Bool:
+        return num_;
+    case Kind::String:
+        return finite(std::strtod(str_.c_str(), nullptr));
+    default:
+        return 0;
     }
 }
 
@@ -168,8 +177,12 @@ bool PlistValue::asBool() const {
     return asDouble() != 0;
 }
 
-const PlistValue::Array& PlistValue::items() const { return kind_ == Kind::Array ? arr_ : emptyArray(); }
-const PlistValue::Dict& PlistValue::entries() const { return kind_ == Kind::Dict ? dict_ : emptyDict(); }
+const PlistValue::Array& PlistValue::items() const {
+    return kind_ == Kind::Array ? arr_ : emptyArray();
+}
+const PlistValue::Dict& PlistValue::entries() const {
+    return kind_ == Kind::Dict ? dict_ : emptyDict();
+}
 
 size_t PlistValue::size() const {
     if (kind_ == Kind::Array) return arr_.size();
@@ -187,7 +200,9 @@ const PlistValue& PlistValue::operator[](const std::string& key) const {
     return it == dict_.end() ? none() : it->second;
 }
 
-bool PlistValue::has(const std::string& key) const { return kind_ == Kind::Dict && dict_.count(key) != 0; }
+bool PlistValue::has(const std::string& key) const {
+    return kind_ == Kind::Dict && dict_.count(key) != 0;
+}
 
 PlistValue parsePlist(const char* data, size_t len) {
     if (!data || len == 0 || len > kMaxFileBytes) return PlistValue();

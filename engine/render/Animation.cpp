@@ -4,11 +4,14 @@
 
 namespace eng {
 
-Animation* Animation::create() { return autoreleased(new Animation()); }
+Animation* Animation::create() {
+    return autoreleased(new Animation());
+}
 
 Animation* Animation::create(const std::vector<SpriteFrame*>& frames, float delayPerUnit) {
     auto* a = new Animation();
-    for (SpriteFrame* f : frames) a->addSpriteFrame(f);
+    for (SpriteFrame* f : frames)
+        a->addSpriteFrame(f);
     a->setDelayPerUnit(delayPerUnit);
     return autoreleased(a);
 }

@@ -11,7 +11,9 @@
 #define STBI_MAX_DIMENSIONS 8192
 // The decoder copies zero bytes from a null pointer on some broken files: harmless, but
 // undefined, and the sanitizer builds stop on it.
-static inline void* copyBytes(void* d, const void* s, size_t n) { return n ? std::memcpy(d, s, n) : d; }
+static inline void* copyBytes(void* d, const void* s, size_t n) {
+    return n ? std::memcpy(d, s, n) : d;
+}
 #define memcpy copyBytes
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"

@@ -6,7 +6,9 @@ namespace eng {
 namespace {
 constexpr float kTwoPi = 6.28318530718f;
 
-Vec2 lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
+Vec2 lerp(Vec2 a, Vec2 b, float t) {
+    return a + (b - a) * t;
+}
 } // namespace
 
 ProgressTimer* ProgressTimer::create(Sprite* sprite) {
@@ -18,7 +20,9 @@ ProgressTimer* ProgressTimer::create(Sprite* sprite) {
     return autoreleased(p);
 }
 
-ProgressTimer::ProgressTimer() { anchor_ = Vec2(0.5f, 0.5f); }
+ProgressTimer::ProgressTimer() {
+    anchor_ = Vec2(0.5f, 0.5f);
+}
 
 bool ProgressTimer::initWithSprite(Sprite* s) {
     setSprite(s);
@@ -39,12 +43,16 @@ void ProgressTimer::setColor(const Color3B& c) {
     NodeRGBA::setColor(c);
     if (sprite_) sprite_->setColor(c);
 }
-Color3B ProgressTimer::getColor() const { return sprite_ ? sprite_->getColor() : NodeRGBA::getColor(); }
+Color3B ProgressTimer::getColor() const {
+    return sprite_ ? sprite_->getColor() : NodeRGBA::getColor();
+}
 void ProgressTimer::setOpacity(uint8_t o) {
     NodeRGBA::setOpacity(o);
     if (sprite_) sprite_->setOpacity(o);
 }
-uint8_t ProgressTimer::getOpacity() const { return sprite_ ? sprite_->getOpacity() : NodeRGBA::getOpacity(); }
+uint8_t ProgressTimer::getOpacity() const {
+    return sprite_ ? sprite_->getOpacity() : NodeRGBA::getOpacity();
+}
 
 std::vector<Vertex> ProgressTimer::triangles() const {
     std::vector<Vertex> out;
@@ -100,7 +108,8 @@ void ProgressTimer::draw(Renderer& r, const Affine& world) {
     if (!sprite_ || !sprite_->getTexture()) return;
     std::vector<Vertex> v = triangles();
     if (v.empty()) return;
-    for (auto& x : v) x.pos = world.apply(x.pos);
+    for (auto& x : v)
+        x.pos = world.apply(x.pos);
     r.drawTriangles(sprite_->getTexture()->handle(), v.data(), v.size(), sprite_->getBlendMode());
 }
 

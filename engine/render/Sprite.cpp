@@ -6,8 +6,7 @@
 namespace eng {
 
 namespace {
-template <class F>
-Sprite* make(F init) {
+template <class F> Sprite* make(F init) {
     auto* s = new Sprite();
     if (!init(s)) {
         delete s;
@@ -17,7 +16,9 @@ Sprite* make(F init) {
 }
 } // namespace
 
-Sprite* Sprite::create() { return createNode<Sprite>(); }
+Sprite* Sprite::create() {
+    return createNode<Sprite>();
+}
 Sprite* Sprite::create(const std::string& file) {
     return make([&](Sprite* s) { return s->initWithFile(file); });
 }
@@ -37,9 +38,13 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
     return make([&](Sprite* s) { return s->initWithSpriteFrameName(name); });
 }
 
-Sprite::Sprite() { anchor_ = Vec2(0.5f, 0.5f); }
+Sprite::Sprite() {
+    anchor_ = Vec2(0.5f, 0.5f);
+}
 
-bool Sprite::init() { return initWithTexture(nullptr, Rect(), false); }
+bool Sprite::init() {
+    return initWithTexture(nullptr, Rect(), false);
+}
 
 bool Sprite::initWithTexture(Texture2D* tex) {
     Rect r = tex ? Rect(Vec2(), tex->getContentSize()) : Rect();
@@ -81,7 +86,9 @@ void Sprite::setTexture(Texture2D* tex) {
     frame_.reset();
 }
 
-void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, rectRotated_, rect.size); }
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, rectRotated_, rect.size);
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     rect_ = rect;
@@ -169,14 +176,16 @@ void Sprite::quadVertices(Vertex out[4]) const {
         std::swap(out[BR].uv, out[TR].uv);
     }
     Color4B c(color_.r, color_.g, color_.b, opacity_);
-    for (int i = 0; i < 4; ++i) out[i].color = c;
+    for (int i = 0; i < 4; ++i)
+        out[i].color = c;
 }
 
 void Sprite::draw(Renderer& r, const Affine& world) {
     if (!texture_) return;
     Vertex q[4];
     quadVertices(q);
-    for (auto& v : q) v.pos = world.apply(v.pos);
+    for (auto& v : q)
+        v.pos = world.apply(v.pos);
     Vertex tri[6] = {q[0], q[1], q[2], q[3], q[2], q[1]};
     r.drawTriangles(texture_->handle(), tri, 6, blend_);
 }

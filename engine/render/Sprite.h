@@ -75,7 +75,7 @@ protected:
     RefPtr<SpriteFrame> frame_; // the frame last shown, while the rectangle is still its
     Rect rect_;
     bool rectRotated_ = false;
-    Vec2 frameOffset_;          // of the frame shown, y up
+    Vec2 frameOffset_; // of the frame shown, y up
     Vec2 offsetPosition_;
     bool flipX_ = false, flipY_ = false;
     BlendMode blend_ = BlendMode::Normal;

@@ -26,7 +26,8 @@ int scanNumbers(const std::string& s, float* out, int n) {
             ++p;
         }
     }
-    for (int i = got; i < n; ++i) out[i] = 0;
+    for (int i = got; i < n; ++i)
+        out[i] = 0;
     return got;
 }
 
@@ -35,7 +36,9 @@ std::string dirOf(const std::string& path) {
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-bool sane(float v) { return std::isfinite(v) && std::fabs(v) < 1e7f; }
+bool sane(float v) {
+    return std::isfinite(v) && std::fabs(v) < 1e7f;
+}
 } // namespace
 
 // A rectangle that must have all four numbers.
@@ -149,7 +152,8 @@ bool SpriteFrameCache::addFrames(const std::string& plist, const PlistValue& roo
         forgetAliasesOf(kv.first);
         SpriteFrame* frame = SpriteFrame::create(texture, rect, rotated, offset, original);
         frames_.set(kv.first, frame);
-        for (auto& a : aliases) aliases_[a] = kv.first;
+        for (auto& a : aliases)
+            aliases_[a] = kv.first;
         names.emplace_back(kv.first, frame);
     }
     loaded_[plist] = std::move(names);
@@ -192,7 +196,8 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
     std::vector<std::string> unused;
     for (auto& kv : frames_)
         if (kv.second->refCount() == 1) unused.push_back(kv.first);
-    for (auto& n : unused) removeSpriteFrameByName(n);
+    for (auto& n : unused)
+        removeSpriteFrameByName(n);
     // A description that lost any of its frames counts as not loaded, so asking for it again
     // brings the dropped frames back (the ones still in use are simply replaced).
     for (auto it = loaded_.begin(); it != loaded_.end();) {
@@ -216,7 +221,8 @@ void SpriteFrameCache::removeSpriteFramesFromTexture(Texture2D* texture) {
     std::vector<std::string> names;
     for (auto& kv : frames_)
         if (kv.second->getTexture() == texture) names.push_back(kv.first);
-    for (auto& n : names) removeSpriteFrameByName(n);
+    for (auto& n : names)
+        removeSpriteFrameByName(n);
 }
 
 void purgeUnusedImages() {

@@ -52,7 +52,7 @@ private:
     void forgetAliasesOf(const std::string& name);
 
     RefDict<SpriteFrame> frames_;
-    std::map<std::string, std::string> aliases_;              // alias -> frame name
+    std::map<std::string, std::string> aliases_; // alias -> frame name
     // description -> the frames it brought (the pointers only tell whether a name still holds them)
     std::map<std::string, std::vector<std::pair<std::string, const SpriteFrame*>>> loaded_;
 };

@@ -10,7 +10,9 @@ namespace eng {
 namespace {
 PixelFormat g_defaultAlpha = PixelFormat::RGBA4444;
 
-uint8_t expand4(uint8_t v) { return uint8_t((v >> 4) * 17); }
+uint8_t expand4(uint8_t v) {
+    return uint8_t((v >> 4) * 17);
+}
 uint8_t expand5(uint8_t v) {
     uint8_t q = v >> 3;
     return uint8_t((q << 3) | (q >> 2));
@@ -19,19 +21,29 @@ uint8_t expand6(uint8_t v) {
     uint8_t q = v >> 2;
     return uint8_t((q << 2) | (q >> 4));
 }
-uint8_t luminance(Color4B c) { return uint8_t((c.r * 299 + c.g * 587 + c.b * 114 + 500) / 1000); }
+uint8_t luminance(Color4B c) {
+    return uint8_t((c.r * 299 + c.g * 587 + c.b * 114 + 500) / 1000);
+}
 } // namespace
 
 const char* pixelFormatName(PixelFormat f) {
     switch (f) {
-    case PixelFormat::RGBA8888: return "RGBA8888";
-    case PixelFormat::RGB888: return "RGB888";
-    case PixelFormat::RGB565: return "RGB565";
-    case PixelFormat::A8: return "A8";
-    case PixelFormat::I8: return "I8";
-    case PixelFormat::AI88: return "AI88";
-    case PixelFormat::RGBA4444: return "RGBA4444";
-    case PixelFormat::RGB5A1: return "RGB5A1";
+    case PixelFormat::RGBA8888:
+        return "RGBA8888";
+    case PixelFormat::RGB888:
+        return "RGB888";
+    case PixelFormat::RGB565:
+        return "RGB565";
+    case PixelFormat::A8:
+        return "A8";
+    case PixelFormat::I8:
+        return "I8";
+    case PixelFormat::AI88:
+        return "AI88";
+    case PixelFormat::RGBA4444:
+        return "RGBA4444";
+    case PixelFormat::RGB5A1:
+        return "RGB5A1";
     }
     return "?";
 }
@@ -44,15 +56,23 @@ Renderer& textureRenderer() {
     return *nullRenderer;
 }
 
-void Texture2D::setDefaultAlphaPixelFormat(PixelFormat f) { g_defaultAlpha = f; }
-PixelFormat Texture2D::defaultAlphaPixelFormat() { return g_defaultAlpha; }
+void Texture2D::setDefaultAlphaPixelFormat(PixelFormat f) {
+    g_defaultAlpha = f;
+}
+PixelFormat Texture2D::defaultAlphaPixelFormat() {
+    return g_defaultAlpha;
+}
 
 Color4B Texture2D::convertPixel(Color4B c, PixelFormat f) {
     switch (f) {
-    case PixelFormat::RGBA8888: return c;
-    case PixelFormat::RGB888: return Color4B(c.r, c.g, c.b, 255);
-    case PixelFormat::RGB565: return Color4B(expand5(c.r), expand6(c.g), expand5(c.b), 255);
-    case PixelFormat::A8: return Color4B(255, 255, 255, c.a);
+    case PixelFormat::RGBA8888:
+        return c;
+    case PixelFormat::RGB888:
+        return Color4B(c.r, c.g, c.b, 255);
+    case PixelFormat::RGB565:
+        return Color4B(expand5(c.r), expand6(c.g), expand5(c.b), 255);
+    case PixelFormat::A8:
+        return Color4B(255, 255, 255, c.a);
     case PixelFormat::I8: {
         uint8_t l = luminance(c);
         return Color4B(l, l, l, 255);
@@ -61,7 +81,8 @@ Color4B Texture2D::convertPixel(Color4B c, PixelFormat f) {
         uint8_t l = luminance(c);
         return Color4B(l, l, l, c.a);
     }
-    case PixelFormat::RGBA4444: return Color4B(expand4(c.r), expand4(c.g), expand4(c.b), expand4(c.a));
+    case PixelFormat::RGBA4444:
+        return Color4B(expand4(c.r), expand4(c.g), expand4(c.b), expand4(c.a));
     case PixelFormat::RGB5A1:
         return Color4B(expand5(c.r), expand5(c.g), expand5(c.b), uint8_t(c.a >= 128 ? 255 : 0));
     }

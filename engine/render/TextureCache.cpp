@@ -65,13 +65,17 @@ void TextureCache::removeUnusedTextures() {
     std::vector<std::string> unused;
     for (auto& kv : textures_)
         if (kv.second->refCount() == 1) unused.push_back(kv.first);
-    for (auto& k : unused) textures_.remove(k);
+    for (auto& k : unused)
+        textures_.remove(k);
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
 
 void TextureCache::reloadAllTextures() {
-    for (auto& kv : textures_) kv.second->reload();
+    for (auto& kv : textures_)
+        kv.second->reload();
 }
 
 } // namespace eng

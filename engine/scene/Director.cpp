@@ -23,7 +23,9 @@ Director& Director::instance() {
     return *d;
 }
 
-bool Director::exists() { return g_alive; }
+bool Director::exists() {
+    return g_alive;
+}
 
 void Director::reset() {
     if (!slot()) {
@@ -49,7 +51,8 @@ Director::Director() : scheduler_(new Scheduler()), actions_(new ActionManager()
 Director::~Director() {
     // Destroyed at exit without a reset: nodes that die later must not reach back in here.
     g_alive = false;
-    for (auto& kv : touches_) kv.second->release();
+    for (auto& kv : touches_)
+        kv.second->release();
     touches_.clear();
 }
 
@@ -80,7 +83,9 @@ void Director::runWithScene(Scene* s) {
     next_ = s;
 }
 
-void Director::replaceScene(Scene* s) { runWithScene(s); }
+void Director::replaceScene(Scene* s) {
+    runWithScene(s);
+}
 
 void Director::purgeScene() {
     if (!running_) return;
@@ -97,8 +102,12 @@ void Director::applyNextScene() {
     running_->onEnter();
 }
 
-void Director::pause() { paused_ = true; }
-void Director::resume() { paused_ = false; }
+void Director::pause() {
+    paused_ = true;
+}
+void Director::resume() {
+    paused_ = false;
+}
 
 void Director::setBackend(Backend* b) {
     backend_ = b;
@@ -174,7 +183,8 @@ void Director::handleTouches(TouchPhase phase, const std::vector<std::pair<int, 
         }
         set.push_back(t);
     }
-    for (Touch* t : set) t->retain();
+    for (Touch* t : set)
+        t->retain();
     touch_.dispatch(phase, set);
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
         for (Touch* t : set) {
@@ -185,11 +195,16 @@ void Director::handleTouches(TouchPhase phase, const std::vector<std::pair<int, 
             }
         }
     }
-    for (Touch* t : set) t->release();
+    for (Touch* t : set)
+        t->release();
 }
 
-void Director::handleBackKey() { keypad_.dispatchBack(); }
-void Director::handleMenuKey() { keypad_.dispatchMenu(); }
+void Director::handleBackKey() {
+    keypad_.dispatchBack();
+}
+void Director::handleMenuKey() {
+    keypad_.dispatchMenu();
+}
 
 void Director::handleEnterBackground() {
     if (g_app) g_app->applicationDidEnterBackground();
@@ -199,10 +214,14 @@ void Director::handleEnterForeground() {
     if (g_app) g_app->applicationWillEnterForeground();
 }
 
-Application::Application() { g_app = this; }
+Application::Application() {
+    g_app = this;
+}
 Application::~Application() {
     if (g_app == this) g_app = nullptr;
 }
-Application* Application::getInstance() { return g_app; }
+Application* Application::getInstance() {
+    return g_app;
+}
 
 } // namespace eng

@@ -4,14 +4,18 @@
 
 namespace eng {
 
-Scene* Scene::create() { return createNode<Scene>(); }
+Scene* Scene::create() {
+    return createNode<Scene>();
+}
 
 bool Scene::init() {
     setContentSize(Director::instance().getWinSize());
     return true;
 }
 
-Layer* Layer::create() { return createNode<Layer>(); }
+Layer* Layer::create() {
+    return createNode<Layer>();
+}
 
 Layer::~Layer() {
     if (Director::exists()) {
@@ -28,8 +32,10 @@ bool Layer::init() {
 
 void Layer::registerWithTouchDispatcher() {
     auto& td = Director::instance().getTouchDispatcher();
-    if (targeted_) td.addTargeted(this, touchPriority_, swallows_);
-    else td.addStandard(this, touchPriority_);
+    if (targeted_)
+        td.addTargeted(this, touchPriority_, swallows_);
+    else
+        td.addStandard(this, touchPriority_);
 }
 
 void Layer::unregisterFromTouchDispatcher() {
@@ -42,8 +48,10 @@ void Layer::setTouchEnabled(bool on) {
     if (touchEnabled_ == on) return;
     touchEnabled_ = on;
     if (!running_) return;
-    if (on) registerWithTouchDispatcher();
-    else unregisterFromTouchDispatcher();
+    if (on)
+        registerWithTouchDispatcher();
+    else
+        unregisterFromTouchDispatcher();
 }
 
 void Layer::setTouchPriority(int p) {
@@ -73,8 +81,10 @@ void Layer::setKeypadEnabled(bool on) {
     keypadEnabled_ = on;
     if (!running_) return;
     auto& kd = Director::instance().getKeypadDispatcher();
-    if (on) kd.add(this);
-    else kd.remove(this);
+    if (on)
+        kd.add(this);
+    else
+        kd.remove(this);
 }
 
 void Layer::onEnter() {
@@ -111,7 +121,9 @@ void LayerColor::draw(Renderer& r, const Affine& world) {
     r.drawTriangles(nullptr, v, 6, BlendMode::Normal);
 }
 
-LayerMultiplex* LayerMultiplex::create() { return createNode<LayerMultiplex>(); }
+LayerMultiplex* LayerMultiplex::create() {
+    return createNode<LayerMultiplex>();
+}
 
 LayerMultiplex* LayerMultiplex::createWithLayer(Node* layer) {
     auto* m = create();

@@ -10,12 +10,20 @@ namespace eng {
 
 namespace {
 unsigned long g_arrival = 0;
-Scheduler& sched() { return Director::instance().getScheduler(); }
-ActionManager& actions() { return Director::instance().getActionManager(); }
+Scheduler& sched() {
+    return Director::instance().getScheduler();
+}
+ActionManager& actions() {
+    return Director::instance().getActionManager();
+}
 } // namespace
 
-Node* Node::create() { return createNode<Node>(); }
-NodeRGBA* NodeRGBA::create() { return createNode<NodeRGBA>(); }
+Node* Node::create() {
+    return createNode<Node>();
+}
+NodeRGBA* NodeRGBA::create() {
+    return createNode<NodeRGBA>();
+}
 
 Node::Node() = default;
 
@@ -31,8 +39,12 @@ Node::~Node() {
     }
 }
 
-void Node::addChild(Node* child) { addChild(child, child ? child->z_ : 0, child ? child->tag_ : kInvalidTag); }
-void Node::addChild(Node* child, int z) { addChild(child, z, child ? child->tag_ : kInvalidTag); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->z_ : 0, child ? child->tag_ : kInvalidTag);
+}
+void Node::addChild(Node* child, int z) {
+    addChild(child, z, child ? child->tag_ : kInvalidTag);
+}
 
 void Node::addChild(Node* child, int z, int tag) {
     if (!child || child->parent_ || child == this) return;
@@ -57,7 +69,10 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
     // Look the child up again: onExit may have changed the list.
     if (index >= children_.size() || children_[index] != child) {
         auto it = std::find(children_.begin(), children_.end(), child);
-        if (it == children_.end()) { child->release(); return; }
+        if (it == children_.end()) {
+            child->release();
+            return;
+        }
         index = size_t(it - children_.begin());
     }
     children_.erase(children_.begin() + long(index));
@@ -104,8 +119,10 @@ void Node::reorderChild(Node* child, int z) {
 }
 
 void Node::setZOrder(int z) {
-    if (parent_) parent_->reorderChild(this, z);
-    else z_ = z;
+    if (parent_)
+        parent_->reorderChild(this, z);
+    else
+        z_ = z;
 }
 
 void Node::sortAllChildren() {
@@ -137,7 +154,8 @@ Affine Node::nodeToParentTransform() const {
 
 Affine Node::nodeToWorldTransform() const {
     Affine t = nodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = p->nodeToParentTransform().concat(t);
+    for (const Node* p = parent_; p; p = p->parent_)
+        t = p->nodeToParentTransform().concat(t);
     return t;
 }
 
@@ -145,13 +163,16 @@ Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
     return touch ? convertToNodeSpace(touch->getLocation()) : Vec2();
 }
 
-Rect Node::boundingBox() const { return nodeToParentTransform().applyRect(Rect(0, 0, size_.width, size_.height)); }
+Rect Node::boundingBox() const {
+    return nodeToParentTransform().applyRect(Rect(0, 0, size_.width, size_.height));
+}
 
 void Node::onEnter() {
     running_ = true;
     // Copy: a child's onEnter may add or remove siblings.
     std::vector<Node*> kids(children_);
-    for (Node* c : kids) c->retain();
+    for (Node* c : kids)
+        c->retain();
     for (Node* c : kids) {
         if (c->parent_ == this && !c->running_) c->onEnter();
         c->release();
@@ -163,7 +184,8 @@ void Node::onExit() {
     pauseSchedulerAndActions();
     running_ = false;
     std::vector<Node*> kids(children_);
-    for (Node* c : kids) c->retain();
+    for (Node* c : kids)
+        c->retain();
     for (Node* c : kids) {
         if (c->parent_ == this && c->running_) c->onExit();
         c->release();
@@ -174,7 +196,8 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleAllSelectors();
     std::vector<Node*> kids(children_);
-    for (Node* c : kids) c->retain();
+    for (Node* c : kids)
+        c->retain();
     for (Node* c : kids) {
         c->cleanup();
         c->release();
@@ -190,23 +213,37 @@ void Node::visit(Renderer& r, const Affine& parentWorld) {
     }
     sortAllChildren();
     size_t i = 0;
-    for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(r, world);
+    for (; i < children_.size() && children_[i]->z_ < 0; ++i)
+        children_[i]->visit(r, world);
     draw(r, world);
-    for (; i < children_.size(); ++i) children_[i]->visit(r, world);
+    for (; i < children_.size(); ++i)
+        children_[i]->visit(r, world);
 }
 
-void Node::visit(Renderer& r) { visit(r, parent_ ? parent_->nodeToWorldTransform() : Affine::identity()); }
+void Node::visit(Renderer& r) {
+    visit(r, parent_ ? parent_->nodeToWorldTransform() : Affine::identity());
+}
 
 Action* Node::runAction(Action* action) {
     // A node paused on purpose (pauseSchedulerAndActions) keeps new actions paused too.
     if (action) actions().addAction(action, this, !running_ || sched().isTargetPaused(this));
     return action;
 }
-void Node::stopAllActions() { actions().removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) { actions().removeAction(action); }
-void Node::stopActionByTag(int tag) { actions().removeActionByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return actions().getActionByTag(tag, const_cast<Node*>(this)); }
-size_t Node::numberOfRunningActions() const { return actions().numberOfRunningActionsInTarget(const_cast<Node*>(this)); }
+void Node::stopAllActions() {
+    actions().removeAllActionsFromTarget(this);
+}
+void Node::stopAction(Action* action) {
+    actions().removeAction(action);
+}
+void Node::stopActionByTag(int tag) {
+    actions().removeActionByTag(tag, this);
+}
+Action* Node::getActionByTag(int tag) const {
+    return actions().getActionByTag(tag, const_cast<Node*>(this));
+}
+size_t Node::numberOfRunningActions() const {
+    return actions().numberOfRunningActionsInTarget(const_cast<Node*>(this));
+}
 
 void Node::pauseSchedulerAndActions() {
     sched().pauseTarget(this);
@@ -218,16 +255,29 @@ void Node::resumeSchedulerAndActions() {
 }
 
 void Node::scheduleUpdate(int priority) {
-    sched().scheduleUpdate(this, [this](float dt) { update(dt); }, priority, !running_);
+    sched().scheduleUpdate(
+        this, [this](float dt) { update(dt); }, priority, !running_);
 }
-void Node::unscheduleUpdate() { sched().unscheduleUpdate(this); }
-void Node::schedule(SEL_SCHEDULE sel, float interval) { sched().schedule(this, sel, interval, Scheduler::kForever, 0, !running_); }
+void Node::unscheduleUpdate() {
+    sched().unscheduleUpdate(this);
+}
+void Node::schedule(SEL_SCHEDULE sel, float interval) {
+    sched().schedule(this, sel, interval, Scheduler::kForever, 0, !running_);
+}
 void Node::schedule(SEL_SCHEDULE sel, float interval, unsigned times, float delay) {
     sched().schedule(this, sel, interval, times, delay, !running_);
 }
-void Node::scheduleOnce(SEL_SCHEDULE sel, float delay) { sched().schedule(this, sel, 0, 1, delay, !running_); }
-void Node::unschedule(SEL_SCHEDULE sel) { sched().unschedule(this, sel); }
-bool Node::isScheduled(SEL_SCHEDULE sel) const { return sched().isScheduled(const_cast<Node*>(this), sel); }
-void Node::unscheduleAllSelectors() { sched().unscheduleAllForTarget(this); }
+void Node::scheduleOnce(SEL_SCHEDULE sel, float delay) {
+    sched().schedule(this, sel, 0, 1, delay, !running_);
+}
+void Node::unschedule(SEL_SCHEDULE sel) {
+    sched().unschedule(this, sel);
+}
+bool Node::isScheduled(SEL_SCHEDULE sel) const {
+    return sched().isScheduled(const_cast<Node*>(this), sel);
+}
+void Node::unscheduleAllSelectors() {
+    sched().unscheduleAllForTarget(this);
+}
 
 } // namespace eng

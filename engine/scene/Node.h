@@ -57,7 +57,10 @@ public:
     unsigned long getOrderOfArrival() const { return arrival_; }
     void setOrderOfArrival(unsigned long a) { arrival_ = a; }
 
-    virtual void setPosition(const Vec2& p) { position_ = p; dirty_ = true; }
+    virtual void setPosition(const Vec2& p) {
+        position_ = p;
+        dirty_ = true;
+    }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
@@ -65,23 +68,41 @@ public:
     void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
     void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
 
-    virtual void setAnchorPoint(const Vec2& a) { anchor_ = a; dirty_ = true; }
+    virtual void setAnchorPoint(const Vec2& a) {
+        anchor_ = a;
+        dirty_ = true;
+    }
     const Vec2& getAnchorPoint() const { return anchor_; }
     Vec2 getAnchorPointInPoints() const { return {anchor_.x * size_.width, anchor_.y * size_.height}; }
 
-    virtual void setContentSize(const Size& s) { size_ = s; dirty_ = true; }
+    virtual void setContentSize(const Size& s) {
+        size_ = s;
+        dirty_ = true;
+    }
     const Size& getContentSize() const { return size_; }
 
-    virtual void setScale(float s) { scaleX_ = scaleY_ = s; dirty_ = true; }
-    virtual void setScaleX(float s) { scaleX_ = s; dirty_ = true; }
-    virtual void setScaleY(float s) { scaleY_ = s; dirty_ = true; }
+    virtual void setScale(float s) {
+        scaleX_ = scaleY_ = s;
+        dirty_ = true;
+    }
+    virtual void setScaleX(float s) {
+        scaleX_ = s;
+        dirty_ = true;
+    }
+    virtual void setScaleY(float s) {
+        scaleY_ = s;
+        dirty_ = true;
+    }
     // The uniform scale; meaningful when x and y agree (x is returned otherwise).
     float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
 
     // Degrees, clockwise.
-    virtual void setRotation(float deg) { rotation_ = deg; dirty_ = true; }
+    virtual void setRotation(float deg) {
+        rotation_ = deg;
+        dirty_ = true;
+    }
     float getRotation() const { return rotation_; }
 
     virtual void setVisible(bool v) { visible_ = v; }
@@ -101,7 +122,9 @@ public:
     Vec2 convertToNodeSpace(const Vec2& world) const { return worldToNodeTransform().apply(world); }
     Vec2 convertToWorldSpace(const Vec2& local) const { return nodeToWorldTransform().apply(local); }
     // Relative to the anchor point instead of the bottom-left corner.
-    Vec2 convertToNodeSpaceAR(const Vec2& world) const { return convertToNodeSpace(world) - getAnchorPointInPoints(); }
+    Vec2 convertToNodeSpaceAR(const Vec2& world) const {
+        return convertToNodeSpace(world) - getAnchorPointInPoints();
+    }
     Vec2 convertTouchToNodeSpace(const Touch* touch) const;
     // The content rectangle in the parent's coordinates.
     virtual Rect boundingBox() const;
@@ -120,7 +143,10 @@ public:
     // Visits under the transform of the node's actual parent chain.
     void visit(Renderer& r);
     // Draws this node alone with the given world transform.
-    virtual void draw(Renderer& r, const Affine& world) { (void)r; (void)world; }
+    virtual void draw(Renderer& r, const Affine& world) {
+        (void)r;
+        (void)world;
+    }
 
     // --- actions ---------------------------------------------------------
     Action* runAction(Action* action);
@@ -180,8 +206,7 @@ protected:
     uint8_t opacity_ = 255;
 };
 
-template <class T>
-T* createNode() {
+template <class T> T* createNode() {
     T* n = new T();
     if (n->init()) return autoreleased(n);
     delete n;

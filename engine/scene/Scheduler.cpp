@@ -16,7 +16,8 @@ Scheduler::Timer* Scheduler::find(Ref* target, SEL_SCHEDULE sel, const std::stri
     return nullptr;
 }
 
-void Scheduler::schedule(Ref* target, SEL_SCHEDULE sel, float interval, unsigned times, float delay, bool paused) {
+void Scheduler::schedule(Ref* target, SEL_SCHEDULE sel, float interval, unsigned times, float delay,
+                         bool paused) {
     if (!target || !sel) return;
     if (Timer* t = find(target, sel, nullptr)) {
         // Rescheduling keeps the timer and changes its interval.
@@ -63,16 +64,20 @@ void Scheduler::kill(TimerIt it) {
         auto pos = std::find(v.begin(), v.end(), it);
         if (pos != v.end()) v.erase(pos);
     }
-    if (depth_ > 0) deadTimers_.push_back(it);
-    else timers_.erase(it);
+    if (depth_ > 0)
+        deadTimers_.push_back(it);
+    else
+        timers_.erase(it);
 }
 
 void Scheduler::killUpdate(TargetRec& rec) {
     if (!rec.hasUpdate) return;
     rec.hasUpdate = false;
     rec.update->dead = true;
-    if (depth_ > 0) deadUpdates_.push_back(rec.update);
-    else updates_.erase(rec.update);
+    if (depth_ > 0)
+        deadUpdates_.push_back(rec.update);
+    else
+        updates_.erase(rec.update);
 }
 
 void Scheduler::dropTargetIfEmpty(Ref* target) {
@@ -85,7 +90,10 @@ void Scheduler::unschedule(Ref* target, SEL_SCHEDULE sel) {
     auto rec = targets_.find(target);
     if (rec == targets_.end()) return;
     for (TimerIt it : rec->second.timers)
-        if (!it->dead && it->sel == sel) { kill(it); break; }
+        if (!it->dead && it->sel == sel) {
+            kill(it);
+            break;
+        }
     dropTargetIfEmpty(target);
 }
 
@@ -93,19 +101,29 @@ void Scheduler::unschedule(Ref* target, const std::string& key) {
     auto rec = targets_.find(target);
     if (rec == targets_.end()) return;
     for (TimerIt it : rec->second.timers)
-        if (!it->dead && !it->sel && it->key == key) { kill(it); break; }
+        if (!it->dead && !it->sel && it->key == key) {
+            kill(it);
+            break;
+        }
     dropTargetIfEmpty(target);
 }
 
-bool Scheduler::isScheduled(Ref* target, SEL_SCHEDULE sel) const { return find(target, sel, nullptr) != nullptr; }
-bool Scheduler::isScheduled(Ref* target, const std::string& key) const { return find(target, nullptr, &key) != nullptr; }
+bool Scheduler::isScheduled(Ref* target, SEL_SCHEDULE sel) const {
+    return find(target, sel, nullptr) != nullptr;
+}
+bool Scheduler::isScheduled(Ref* target, const std::string& key) const {
+    return find(target, nullptr, &key) != nullptr;
+}
 
 void Scheduler::scheduleUpdate(Ref* target, std::function<void(float)> fn, int priority, bool paused) {
     if (!target || !fn) return;
     TargetRec& rec = targets_[target];
     if (rec.hasUpdate) {
         rec.update->fn = std::move(fn);
-        if (rec.update->priority != priority) { rec.update->priority = priority; updatesDirty_ = true; }
+        if (rec.update->priority != priority) {
+            rec.update->priority = priority;
+            updatesDirty_ = true;
+        }
         return;
     }
     Update u;
@@ -130,7 +148,8 @@ void Scheduler::unscheduleAllForTarget(Ref* target) {
     auto rec = targets_.find(target);
     if (rec == targets_.end()) return;
     std::vector<TimerIt> ts = rec->second.timers;
-    for (TimerIt it : ts) kill(it);
+    for (TimerIt it : ts)
+        kill(it);
     killUpdate(rec->second);
     targets_.erase(target);
 }
@@ -138,14 +157,17 @@ void Scheduler::unscheduleAllForTarget(Ref* target) {
 void Scheduler::unscheduleAll() {
     std::vector<Ref*> all;
     all.reserve(targets_.size());
-    for (auto& kv : targets_) all.push_back(kv.first);
-    for (Ref* t : all) unscheduleAllForTarget(t);
+    for (auto& kv : targets_)
+        all.push_back(kv.first);
+    for (Ref* t : all)
+        unscheduleAllForTarget(t);
 }
 
 void Scheduler::pauseTarget(Ref* target) {
     TargetRec& rec = targets_[target];
     rec.paused = true;
-    for (TimerIt it : rec.timers) it->paused = true;
+    for (TimerIt it : rec.timers)
+        it->paused = true;
     if (rec.hasUpdate) rec.update->paused = true;
 }
 
@@ -154,7 +176,8 @@ void Scheduler::resumeTarget(Ref* target) {
     if (found == targets_.end()) return;
     TargetRec& rec = found->second;
     rec.paused = false;
-    for (TimerIt it : rec.timers) it->paused = false;
+    for (TimerIt it : rec.timers)
+        it->paused = false;
     if (rec.hasUpdate) rec.update->paused = false;
     dropTargetIfEmpty(target);
 }
@@ -164,12 +187,16 @@ bool Scheduler::isTargetPaused(Ref* target) const {
     return rec != targets_.end() && rec->second.paused;
 }
 
-size_t Scheduler::timerCount() const { return timers_.size() - deadTimers_.size(); }
+size_t Scheduler::timerCount() const {
+    return timers_.size() - deadTimers_.size();
+}
 
 void Scheduler::flush() {
-    for (TimerIt it : deadTimers_) timers_.erase(it);
+    for (TimerIt it : deadTimers_)
+        timers_.erase(it);
     deadTimers_.clear();
-    for (UpdateIt it : deadUpdates_) updates_.erase(it);
+    for (UpdateIt it : deadUpdates_)
+        updates_.erase(it);
     deadUpdates_.clear();
 }
 
@@ -214,8 +241,10 @@ void Scheduler::update(float dt) {
                         dropTargetIfEmpty(target);
                     }
                     target->retain();
-                    if (sel) (target->*sel)(passed);
-                    else fn(passed);
+                    if (sel)
+                        (target->*sel)(passed);
+                    else
+                        fn(passed);
                     target->release();
                 }
             }

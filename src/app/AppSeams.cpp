@@ -48,7 +48,6 @@ void appStopPlayTimer() {
 void appRestartPlayTimer() {
     appTrace("restartPlayTimer");
     GameCfg::getInstance()->timer().start(); // counting on from the seconds kept
-
 }
 void appCreateReview() {
     appTrace("createReview");

@@ -33,7 +33,8 @@ XmlNode XmlDB::parseXmlFile(const std::string& name) {
 }
 
 void XmlDB::clear() {
-    for (auto& fn : clearListeners_) fn();
+    for (auto& fn : clearListeners_)
+        fn();
     for (XmlNode& d : docs_) {
         xml_free(d);
         d = nullptr;

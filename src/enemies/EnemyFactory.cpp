@@ -47,7 +47,8 @@ bool hasClass(EnemyClass cls) {
 }
 
 void clearClasses() {
-    for (int i = 0; i < kClassSlots; ++i) makers()[i] = nullptr;
+    for (int i = 0; i < kClassSlots; ++i)
+        makers()[i] = nullptr;
 }
 
 GameObj* newEnemy(const std::string& name) {
@@ -58,7 +59,8 @@ GameObj* newEnemy(const std::string& name) {
     }
     EnemyClass cls = classOf(def);
     if (cls == EnemyClass::Unknown) {
-        CALog("EnemyFactory: '%s' has unknown factory '%s'", name.c_str(), xml_attr_str(def, "factory").c_str());
+        CALog("EnemyFactory: '%s' has unknown factory '%s'", name.c_str(),
+              xml_attr_str(def, "factory").c_str());
         return nullptr;
     }
     if (kindOf(def) < 0) {

@@ -75,7 +75,7 @@ double EnemyInfo::gearModifier() {
 }
 
 EnemyInfoMng& EnemyInfoMng::getInstance() {
-    static EnemyInfoMng& m = [] () -> EnemyInfoMng& {
+    static EnemyInfoMng& m = []() -> EnemyInfoMng& {
         static EnemyInfoMng inst;
         // The cache is keyed by definition elements, which go with their document.
         XmlDB::getInstance()->addClearListener([] { inst.clear(); });

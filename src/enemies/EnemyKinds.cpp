@@ -3,15 +3,16 @@
 #include <cstring>
 
 namespace {
-const char* const kKindNames[EnemyKindCount] = {"skelet", "spider", "ogre",  "ghost", "gargoyle",
-                                                "tank",   "sheep",  "demon", "zapp",  "iceman",
+const char* const kKindNames[EnemyKindCount] = {"skelet", "spider", "ogre",    "ghost", "gargoyle",
+                                                "tank",   "sheep",  "demon",   "zapp",  "iceman",
                                                 "rat",    "skull",  "electron"};
 const char* const kTowerNames[TowerTypeCount] = {"ligth",  "heavy",   "ice",  "megalighting",
                                                  "poison", "bigboom", "blade"};
 
 std::string lower(const std::string& s) {
     std::string r(s);
-    for (char& c : r) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : r)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     return r;
 }
 } // namespace
@@ -48,11 +49,16 @@ EnemyClass enemyClassFromName(const std::string& name) {
 
 const char* enemyClassName(EnemyClass cls) {
     switch (cls) {
-    case EnemyClass::Soldier: return "soldier";
-    case EnemyClass::Undead: return "undead";
-    case EnemyClass::Spawner: return "spawner";
-    case EnemyClass::Sheep: return "sheep";
-    case EnemyClass::Unknown: break;
+    case EnemyClass::Soldier:
+        return "soldier";
+    case EnemyClass::Undead:
+        return "undead";
+    case EnemyClass::Spawner:
+        return "spawner";
+    case EnemyClass::Sheep:
+        return "sheep";
+    case EnemyClass::Unknown:
+        break;
     }
     return nullptr;
 }

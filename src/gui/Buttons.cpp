@@ -101,7 +101,6 @@ UIScaleButton* UIScaleButton::itemWithNormalSprite(Node* normal, Node* selected,
     return UIScaleLabelButton::itemWithNormalSprite(normal, selected, disabled, target, std::move(handler));
 }
 
-
 // --- UIScaleLabelButton -----------------------------------------------------------------
 
 UIScaleLabelButton* UIScaleLabelButton::itemWithNormalSprite(Node* normal, Node* selected, Node* disabled,
@@ -139,7 +138,6 @@ UIScaleToggleButton* UIScaleToggleButton::createWithTarget(Ref* target, MenuHand
     }
     return autoreleased(b);
 }
-
 
 UIScaleLabelToggleButton* UIScaleLabelToggleButton::createWithTarget(Ref* target, MenuHandler handler,
                                                                      const std::vector<MenuItem*>& items) {

@@ -67,8 +67,7 @@ protected:
 };
 
 // Grows while pressed and shrinks back (the press-scale action), for any menu item kind.
-template <class Base>
-class WithPressScale : public Base, public GUIScale {
+template <class Base> class WithPressScale : public Base, public GUIScale {
 public:
     void activate() override {
         if (!this->isEnabled()) return;
@@ -104,8 +103,7 @@ public:
 };
 
 // The label face of the label buttons: the label follows the item's state in colour.
-template <class Base>
-class WithLabelFace : public Base {
+template <class Base> class WithLabelFace : public Base {
 public:
     void activate() override {
         eng::RefPtr<eng::Ref> self(this); // the handler may drop the last other reference

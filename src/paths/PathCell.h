@@ -8,7 +8,9 @@
 class PathCell : public eng::Ref {
 public:
     PathCell(const eng::Vec2& pos, int index) : pos_(pos), index_(index) {}
-    static PathCell* create(const eng::Vec2& pos, int index) { return eng::autoreleased(new PathCell(pos, index)); }
+    static PathCell* create(const eng::Vec2& pos, int index) {
+        return eng::autoreleased(new PathCell(pos, index));
+    }
     const eng::Vec2& getPosition() const { return pos_; }
     void setPosition(const eng::Vec2& p) { pos_ = p; }
     int index() const { return index_; }

@@ -27,11 +27,19 @@ void OpenCell::sort(eng::RefArray<OpenCell>& list, size_t count) {
     }
     // Rebuild the list in the new order (the same objects, so no reference changes hands).
     std::vector<OpenCell*> rest(list.begin() + long(count), list.end());
-    for (OpenCell* c : v) c->retain();
-    for (OpenCell* c : rest) c->retain();
+    for (OpenCell* c : v)
+        c->retain();
+    for (OpenCell* c : rest)
+        c->retain();
     list.clear();
-    for (OpenCell* c : v) { list.push_back(c); c->release(); }
-    for (OpenCell* c : rest) { list.push_back(c); c->release(); }
+    for (OpenCell* c : v) {
+        list.push_back(c);
+        c->release();
+    }
+    for (OpenCell* c : rest) {
+        list.push_back(c);
+        c->release();
+    }
 }
 
 OpenCell* Pathfinding::findCell(eng::RefArray<OpenCell>& open, const eng::Vec2& pos) {
@@ -64,7 +72,9 @@ bool Pathfinding::PaveTheWay(ITraveler* traveler, const eng::Vec2& from, const e
     return BuildPath(traveler, from, to);
 }
 
-void Pathfinding::markDirty(int pos) { dirty_.mark(pos); }
+void Pathfinding::markDirty(int pos) {
+    dirty_.mark(pos);
+}
 
 void Pathfinding::push(const Entry& e) {
     open_.push_back(e);

@@ -21,7 +21,9 @@
 struct DirtySet {
     std::vector<uint8_t> flag; // one per position
     std::vector<int> list;     // the dirty positions, unordered
-    void grow(size_t n) { if (flag.size() < n) flag.resize(n, 0); }
+    void grow(size_t n) {
+        if (flag.size() < n) flag.resize(n, 0);
+    }
     void mark(int p) {
         if (!flag[size_t(p)]) {
             flag[size_t(p)] = 1;
@@ -35,7 +37,8 @@ struct DirtySet {
     }
     bool is(int p) const { return flag[size_t(p)] != 0; }
     void clear() {
-        for (int p : list) flag[size_t(p)] = 0;
+        for (int p : list)
+            flag[size_t(p)] = 0;
         list.clear();
     }
 };
@@ -53,19 +56,25 @@ void restoreSelectionOrder(int begin, int end, DirtySet& dirty, Key key, Swap sw
         int lo = i, hi = dfirst;
         while (lo < hi) {
             int mid = lo + (hi - lo) / 2;
-            if (key(mid) <= dmin) lo = mid + 1;
-            else hi = mid;
+            if (key(mid) <= dmin)
+                lo = mid + 1;
+            else
+                hi = mid;
         }
         i = lo;
         if (i >= end) break;
         int c = i;
-        while (c < end && dirty.is(c)) ++c;
+        while (c < end && dirty.is(c))
+            ++c;
         int m = dmin, j = INT_MAX;
         for (int p : dirty.list)
             if (key(p) == dmin) j = std::min(j, p);
         if (c < end) {
-            if (key(c) < m) { m = key(c); j = c; }
-            else if (key(c) == m && c < j) j = c;
+            if (key(c) < m) {
+                m = key(c);
+                j = c;
+            } else if (key(c) == m && c < j)
+                j = c;
         }
         if (j != i) {
             bool jClean = !dirty.is(j);

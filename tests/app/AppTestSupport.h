@@ -34,13 +34,14 @@ protected:
     // The steps without the lines the data modules log on their own (documents looked up,
     // files saved, the language chosen), which name paths and depend on the package.
     std::string lifecycleSteps() const {
-        static const char* const noise[] = {"_parseXmlFile", "fullPath=", "file not found", "jgetLanguage",
-                                            "setLanguage=", "language_=", "encodeXmlFile", "Saving file"};
+        static const char* const noise[] = {"_parseXmlFile", "fullPath=",  "file not found", "jgetLanguage",
+                                            "setLanguage=",  "language_=", "encodeXmlFile",  "Saving file"};
         std::string kept;
         for (size_t a = 0, b; (b = steps.find(';', a)) != std::string::npos; a = b + 1) {
             std::string line = steps.substr(a, b - a);
             bool drop = false;
-            for (const char* n : noise) drop = drop || line.rfind(n, 0) == 0;
+            for (const char* n : noise)
+                drop = drop || line.rfind(n, 0) == 0;
             if (!drop) kept += line + ";";
         }
         return kept;

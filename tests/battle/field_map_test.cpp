@@ -54,12 +54,16 @@ TEST_F(FieldFixture, WorldPointsToCells) {
         Vec2 cell;
         int index;
     } cases[] = {
-        {{16, 112}, {0, 0}, 0},  {{40, 100}, {1, 0}, 1},  {{40, 95.6f}, {1, 0}, 1}, {{40, 95.4f}, {1, 1}, 6},
-        {{159, 1}, {4, 3}, 19},  {{170, 16}, {5, 3}, -1}, // column = width is not caught here, only by the
-                                                          // index
-        {{200, 16}, {0, 0}, 0},                           // column beyond the width
-        {{16, 200}, {0, 0}, 0},                           // above the map: negative row
-        {{16, -10}, {0, 4}, -1},                          // below the map
+        {{16, 112}, {0, 0}, 0},
+        {{40, 100}, {1, 0}, 1},
+        {{40, 95.6f}, {1, 0}, 1},
+        {{40, 95.4f}, {1, 1}, 6},
+        {{159, 1}, {4, 3}, 19},
+        {{170, 16}, {5, 3}, -1}, // column = width is not caught here, only by the
+                                 // index
+        {{200, 16}, {0, 0}, 0},  // column beyond the width
+        {{16, 200}, {0, 0}, 0},  // above the map: negative row
+        {{16, -10}, {0, 4}, -1}, // below the map
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "(" << c.world.x << ", " << c.world.y << ")");

@@ -21,7 +21,8 @@ protected:
         EnemyInfoMng::getInstance().clear();
         EnemyInfo::setGearModifierSource(nullptr);
         eng::ReleasePool::instance().drain();
-        for (XmlNode d : docs_) xml_free(d);
+        for (XmlNode d : docs_)
+            xml_free(d);
         docs_.clear();
         eng::Director::reset();
     }

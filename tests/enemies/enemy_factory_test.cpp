@@ -58,17 +58,16 @@ private:
     std::vector<std::string> saved_;
 };
 
-const char* const kDoc =
-    "<Enemies>"
-    "<Skeleton factory=\"soldier\" type=\"skelet\"><Health>60</Health></Skeleton>"
-    "<Ghoul factory=\"undead\" type=\"Skull\"/>"
-    "<Brood factory=\"spawner\" type=\"spider\"/>"
-    "<Golden factory=\"sheep\" type=\"sheep\"/>"
-    "<NoType factory=\"soldier\"/>"
-    "<BadType factory=\"soldier\" type=\"dragon\"/>"
-    "<BadClass factory=\"Soldier\" type=\"skelet\"/>"
-    "<NoClass type=\"rat\"/>"
-    "</Enemies>";
+const char* const kDoc = "<Enemies>"
+                         "<Skeleton factory=\"soldier\" type=\"skelet\"><Health>60</Health></Skeleton>"
+                         "<Ghoul factory=\"undead\" type=\"Skull\"/>"
+                         "<Brood factory=\"spawner\" type=\"spider\"/>"
+                         "<Golden factory=\"sheep\" type=\"sheep\"/>"
+                         "<NoType factory=\"soldier\"/>"
+                         "<BadType factory=\"soldier\" type=\"dragon\"/>"
+                         "<BadClass factory=\"Soldier\" type=\"skelet\"/>"
+                         "<NoClass type=\"rat\"/>"
+                         "</Enemies>";
 } // namespace
 
 TEST_F(EnemyFactoryTest, BuildsTheNamedEnemyThroughItsClass) {

@@ -53,8 +53,8 @@ TEST_F(EnemyTest, ResistantWordsSetTheirTowerTypesOnly) {
         {"ligth heavy ice megalighting poison bigboom blade", "0 1 2 3 4 5 6 "},
         {"unknown", ""},
         {"", ""},
-        {"2 4", ""},               // numbers are not names
-        {"ice,poison", ""},        // only blanks separate
+        {"2 4", ""},        // numbers are not names
+        {"ice,poison", ""}, // only blanks separate
         {"  blade   LIGTH  ", "0 6 "},
         {"heavy heavy", "1 "},
     };
@@ -65,7 +65,8 @@ TEST_F(EnemyTest, ResistantWordsSetTheirTowerTypesOnly) {
     }
     EnemyInfo broken(def("Broken"));
     EXPECT_EQ(flags(broken), "2 6 "); // "heavy,blade" is one word that matches nothing
-    for (int t : {-1, 7, 1000, -1000}) EXPECT_FALSE(EnemyInfo(def("Full")).isResistant(t)) << t;
+    for (int t : {-1, 7, 1000, -1000})
+        EXPECT_FALSE(EnemyInfo(def("Full")).isResistant(t)) << t;
 }
 
 TEST_F(EnemyTest, CopiesCarryEveryFieldAndStayIndependent) {
@@ -73,7 +74,8 @@ TEST_F(EnemyTest, CopiesCarryEveryFieldAndStayIndependent) {
     src.setHealthModifier(1.5f);
     src.setHealth(99);
     EnemyInfo copy(&src);
-    for (const FieldCase& c : kFields) EXPECT_DOUBLE_EQ(c.get(copy), c.get(src)) << c.field;
+    for (const FieldCase& c : kFields)
+        EXPECT_DOUBLE_EQ(c.get(copy), c.get(src)) << c.field;
     EXPECT_EQ(flags(copy), "2 4 ");
     EXPECT_FLOAT_EQ(copy.getHealthModifier(), 1.5f);
 
@@ -131,29 +133,24 @@ TEST_F(EnemyTest, BrokenDocumentsReadAsDefaults) {
     }
     // A very long resistance text of blanks and words.
     std::string words;
-    for (int i = 0; i < 20000; ++i) words += (i % 3) ? " " : "poison";
+    for (int i = 0; i < 20000; ++i)
+        words += (i % 3) ? " " : "poison";
     EXPECT_EQ(flags(EnemyInfo(parse("<E><Resistant>" + words + "</Resistant></E>"))), "4 ");
 }
 
 TEST_F(EnemyTest, GemDropRule) {
-    const uint32_t kHalf = 1u << 30;       // r = 50
-    const uint32_t kMax = 0x7fffffffu;     // r just under 100 (rounds to 100 as a float)
+    const uint32_t kHalf = 1u << 30;   // r = 50
+    const uint32_t kMax = 0x7fffffffu; // r just under 100 (rounds to 100 as a float)
     struct Case {
         uint32_t draw;
         double modifier;
         float dropGear;
         bool drops;
     } cases[] = {
-        {0, 1, 100, false},     // a draw of exactly 0 never drops
-        {1, 1, 100, true},
-        {kMax, 1, 100, true},
-        {kHalf, 1, 50, true},   // r <= chance
-        {kHalf, 1, 49.5f, false},
-        {kHalf, 2, 25, true},   // the bonus scales the chance
-        {kHalf, 0.5, 99, false},
-        {1, 1, 0, false},
-        {kMax, 1, 0, false},
-        {1, 1, -5, false},
+        {0, 1, 100, false}, // a draw of exactly 0 never drops
+        {1, 1, 100, true},        {kMax, 1, 100, true}, {kHalf, 1, 50, true}, // r <= chance
+        {kHalf, 1, 49.5f, false}, {kHalf, 2, 25, true},                       // the bonus scales the chance
+        {kHalf, 0.5, 99, false},  {1, 1, 0, false},     {kMax, 1, 0, false},  {1, 1, -5, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(EnemyInfo::dropsGear(c.draw, c.modifier, c.dropGear), c.drops)
@@ -179,8 +176,10 @@ TEST_F(EnemyTest, GemDropDrawsWithTheBonusSource) {
     EXPECT_DOUBLE_EQ(EnemyInfo::gearModifier(), 1.0);
     EnemyInfo::setGearModifierSource([] { return 2.0; });
     int doubled = 0;
-    for (int i = 0; i < 400; ++i) doubled += half.isDropGear();
+    for (int i = 0; i < 400; ++i)
+        doubled += half.isDropGear();
     EXPECT_EQ(doubled, 400);
     EnemyInfo::setGearModifierSource([] { return 0.0; });
-    for (int i = 0; i < 100; ++i) EXPECT_FALSE(always.isDropGear());
+    for (int i = 0; i < 100; ++i)
+        EXPECT_FALSE(always.isDropGear());
 }

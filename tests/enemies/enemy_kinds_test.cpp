@@ -6,8 +6,8 @@
 #include "sound/SoundData.h"
 
 TEST_F(EnemyTest, KindNamesMatchInAnyCase) {
-    const char* names[] = {"skelet", "spider", "ogre", "ghost", "gargoyle", "tank",    "sheep",
-                           "demon",  "zapp",   "iceman", "rat", "skull",    "electron"};
+    const char* names[] = {"skelet", "spider", "ogre",   "ghost", "gargoyle", "tank",    "sheep",
+                           "demon",  "zapp",   "iceman", "rat",   "skull",    "electron"};
     for (int i = 0; i < EnemyKindCount; ++i) {
         EXPECT_EQ(EnemyFactory::str2type(names[i]), i) << names[i];
         EXPECT_STREQ(enemyKindName(i), names[i]);
@@ -15,9 +15,10 @@ TEST_F(EnemyTest, KindNamesMatchInAnyCase) {
     struct Case {
         const char* name;
         int kind;
-    } cases[] = {{"Ogre", 2}, {"OGRE", 2}, {"eLeCtRoN", 12}, {"", -1}, {"skeleton", -1},
-                 {"ogre ", -1}, {"6", -1}, {"HeroBomber", -1}};
-    for (const Case& c : cases) EXPECT_EQ(EnemyFactory::str2type(c.name), c.kind) << c.name;
+    } cases[] = {{"Ogre", 2},      {"OGRE", 2},   {"eLeCtRoN", 12}, {"", -1},
+                 {"skeleton", -1}, {"ogre ", -1}, {"6", -1},        {"HeroBomber", -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(EnemyFactory::str2type(c.name), c.kind) << c.name;
     EXPECT_EQ(enemyKindName(-1), nullptr);
     EXPECT_EQ(enemyKindName(13), nullptr);
 }
@@ -37,7 +38,8 @@ TEST_F(EnemyTest, ClassAndTowerNames) {
         }
     }
     EXPECT_EQ(enemyClassName(EnemyClass::Unknown), nullptr);
-    for (int t = 0; t < TowerTypeCount; ++t) EXPECT_EQ(towerTypeFromName(towerTypeName(t)), t);
+    for (int t = 0; t < TowerTypeCount; ++t)
+        EXPECT_EQ(towerTypeFromName(towerTypeName(t)), t);
     EXPECT_EQ(towerTypeFromName("MegaLighting"), TowerMegalighting);
     EXPECT_EQ(towerTypeFromName("light"), TowerNone); // the content spells it "ligth"
     EXPECT_EQ(towerTypeName(7), nullptr);

@@ -17,7 +17,9 @@ protected:
     std::vector<std::string> saved_;
 };
 
-PlistValue parse(const std::string& s) { return parsePlist(s.data(), s.size()); }
+PlistValue parse(const std::string& s) {
+    return parsePlist(s.data(), s.size());
+}
 } // namespace
 
 TEST_F(Plist, ReadsEveryKind) {
@@ -76,8 +78,10 @@ TEST_F(Plist, MissingEntriesReadAsZeroAndEmpty) {
 
 TEST_F(Plist, MalformedInputGivesNone) {
     std::string deep;
-    for (int i = 0; i < 5000; ++i) deep += "<array>";
-    for (int i = 0; i < 5000; ++i) deep += "</array>";
+    for (int i = 0; i < 5000; ++i)
+        deep += "<array>";
+    for (int i = 0; i < 5000; ++i)
+        deep += "</array>";
     const std::string cases[] = {
         "",
         "not xml at all",

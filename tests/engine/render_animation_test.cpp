@@ -29,7 +29,8 @@ protected:
     }
     Animation* animation(int frames, float delay) {
         std::vector<SpriteFrame*> f;
-        for (int i = 0; i < frames; ++i) f.push_back(SpriteFrame::create(tex, Rect(float(i) * 2, 0, 2, 2)));
+        for (int i = 0; i < frames; ++i)
+            f.push_back(SpriteFrame::create(tex, Rect(float(i) * 2, 0, 2, 2)));
         return Animation::create(f, delay);
     }
     Texture2D* tex = nullptr;
@@ -74,7 +75,8 @@ TEST_F(Animations, FrameIndexTable) {
         ASSERT_NE(a, nullptr);
         a->setRestoreOriginalFrame(c.restore);
         s->runAction(a);
-        for (float dt : c.steps) d.step(dt);
+        for (float dt : c.steps)
+            d.step(dt);
         EXPECT_EQ(s->numberOfRunningActions(), 0u);
         EXPECT_EQ(s->log, c.log);
         EXPECT_EQ(s->getTextureRect().origin.y == 2, c.showsOriginal);
@@ -96,7 +98,8 @@ TEST_F(Animations, FlagComesFromTheAnimationAndOtherTargetsAreIgnored) {
     scene->addChild(n);
     d.runWithScene(scene);
     n->runAction(a.get());
-    for (int i = 0; i < 4; ++i) d.step(0.5f);
+    for (int i = 0; i < 4; ++i)
+        d.step(0.5f);
     EXPECT_EQ(n->numberOfRunningActions(), 0u);
     EXPECT_EQ(a->lastFrameIndex(), -1);
 }
@@ -113,7 +116,8 @@ TEST_F(Animations, InsideASequenceFollowsTheSequenceClock) {
     anim->setRestoreOriginalFrame(true);
     std::string log;
     s->runAction(Sequence::create({Animate::create(anim), CallFunc::create([&] { log = s->log; })}));
-    for (int i = 0; i < 6; ++i) d.step(0.125f);
+    for (int i = 0; i < 6; ++i)
+        d.step(0.125f);
     // The call runs after the animation was stopped, so after the original frame came back.
     EXPECT_EQ(log, "f0;f1;f2;f3;orig;");
 }

@@ -15,7 +15,9 @@ protected:
 };
 
 // The flag frame as it looks upright: 20 x 8, every texel its own colour.
-Color4B flag(int x, int y) { return Color4B(uint8_t(x * 12), uint8_t(y * 30), 50, 255); }
+Color4B flag(int x, int y) {
+    return Color4B(uint8_t(x * 12), uint8_t(y * 30), 50, 255);
+}
 
 // 64 x 32: the flag stored turned clockwise at (32, 0), covering 8 x 20; elsewhere a colour per
 // position. Turning a W x H image clockwise sends its texel (x, y) to (H - 1 - y, x).
@@ -67,10 +69,10 @@ TEST_F(Atlas, BothLayoutsGiveTheSameFrames) {
         EXPECT_EQ(s->getContentSize(), Size(20, 8));
         Vertex q[4];
         s->quadVertices(q);
-        EXPECT_EQ(q[0].uv, Vec2(0.5f, 0));       // bottom-left: the region's top-left
-        EXPECT_EQ(q[2].uv, Vec2(0.625f, 0));     // top-left: the region's top-right
+        EXPECT_EQ(q[0].uv, Vec2(0.5f, 0));        // bottom-left: the region's top-left
+        EXPECT_EQ(q[2].uv, Vec2(0.625f, 0));      // top-left: the region's top-right
         EXPECT_EQ(q[3].uv, Vec2(0.625f, 0.625f)); // top-right: the region's bottom-right
-        EXPECT_EQ(q[1].uv, Vec2(0.5f, 0.625f));  // bottom-right: the region's bottom-left
+        EXPECT_EQ(q[1].uv, Vec2(0.5f, 0.625f));   // bottom-right: the region's bottom-left
         EXPECT_EQ(rt::str(rt::cornerTexel(tex, q, 2)), rt::str(flag(0, 0)));
         EXPECT_EQ(rt::str(rt::cornerTexel(tex, q, 3)), rt::str(flag(19, 0)));
         EXPECT_EQ(rt::str(rt::cornerTexel(tex, q, 0)), rt::str(flag(0, 7)));

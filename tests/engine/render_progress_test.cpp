@@ -21,8 +21,10 @@ protected:
         std::vector<Vec2> out;
         for (size_t i = 0; i + 2 < v.size(); i += 3) {
             EXPECT_EQ(v[i].pos, Vec2(20, 10));
-            if (out.empty()) out.push_back(v[i + 1].pos);
-            else EXPECT_EQ(v[i + 1].pos, out.back());
+            if (out.empty())
+                out.push_back(v[i + 1].pos);
+            else
+                EXPECT_EQ(v[i + 1].pos, out.back());
             out.push_back(v[i + 2].pos);
         }
         return out;
@@ -36,7 +38,9 @@ struct PieCase {
     std::vector<Vec2> rim; // node space of a 40 x 20 quad, centre (20, 10)
 };
 
-bool near(Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f; }
+bool near(Vec2 a, Vec2 b) {
+    return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f;
+}
 
 } // namespace
 
@@ -88,7 +92,8 @@ TEST_F(Progress, DrawsInWorldSpaceWithTheSpritesColour) {
     EXPECT_EQ(v[0].pos, Vec2(100, 100)); // the centre, under the centre anchor
     EXPECT_EQ(v[1].pos, Vec2(100, 110)); // 12 o'clock
     EXPECT_EQ(v[8].pos, Vec2(100, 90));  // 6 o'clock
-    for (auto& x : v) EXPECT_TRUE(x.color == Color4B(1, 2, 3, 100));
+    for (auto& x : v)
+        EXPECT_TRUE(x.color == Color4B(1, 2, 3, 100));
 
     p->setPercentage(0);
     backend.rec.draws.clear();

@@ -50,21 +50,55 @@ TEST_F(Sprites, QuadFollowsAnchorFlipAndTransform) {
     // from 0.25 at the top to 0.75 at the bottom.
     const Vec2 uvBL(0.25f, 0.75f), uvBR(0.75f, 0.75f), uvTL(0.25f, 0.25f), uvTR(0.75f, 0.25f);
     const QuadCase cases[] = {
-        {"centre anchor", [](Sprite*, Node*) {},
-         {{98, 49}, uvBL}, {{102, 49}, uvBR}, {{98, 51}, uvTL}, {{102, 51}, uvTR}},
-        {"anchor 0,0", [](Sprite* s, Node*) { s->setAnchorPoint(Vec2(0, 0)); },
-         {{100, 50}, uvBL}, {{104, 50}, uvBR}, {{100, 52}, uvTL}, {{104, 52}, uvTR}},
-        {"flip x", [](Sprite* s, Node*) { s->setFlipX(true); },
-         {{98, 49}, uvBR}, {{102, 49}, uvBL}, {{98, 51}, uvTR}, {{102, 51}, uvTL}},
-        {"flip y", [](Sprite* s, Node*) { s->setFlipY(true); },
-         {{98, 49}, uvTL}, {{102, 49}, uvTR}, {{98, 51}, uvBL}, {{102, 51}, uvBR}},
-        {"flip both", [](Sprite* s, Node*) { s->setFlipX(true); s->setFlipY(true); },
-         {{98, 49}, uvTR}, {{102, 49}, uvTL}, {{98, 51}, uvBR}, {{102, 51}, uvBL}},
-        {"scaled parent", [](Sprite*, Node* p) { p->setPosition(10, 20); p->setScale(2); },
-         {{206, 118}, uvBL}, {{214, 118}, uvBR}, {{206, 122}, uvTL}, {{214, 122}, uvTR}},
+        {"centre anchor",
+         [](Sprite*, Node*) {},
+         {{98, 49}, uvBL},
+         {{102, 49}, uvBR},
+         {{98, 51}, uvTL},
+         {{102, 51}, uvTR}},
+        {"anchor 0,0",
+         [](Sprite* s, Node*) { s->setAnchorPoint(Vec2(0, 0)); },
+         {{100, 50}, uvBL},
+         {{104, 50}, uvBR},
+         {{100, 52}, uvTL},
+         {{104, 52}, uvTR}},
+        {"flip x",
+         [](Sprite* s, Node*) { s->setFlipX(true); },
+         {{98, 49}, uvBR},
+         {{102, 49}, uvBL},
+         {{98, 51}, uvTR},
+         {{102, 51}, uvTL}},
+        {"flip y",
+         [](Sprite* s, Node*) { s->setFlipY(true); },
+         {{98, 49}, uvTL},
+         {{102, 49}, uvTR},
+         {{98, 51}, uvBL},
+         {{102, 51}, uvBR}},
+        {"flip both",
+         [](Sprite* s, Node*) {
+             s->setFlipX(true);
+             s->setFlipY(true);
+         },
+         {{98, 49}, uvTR},
+         {{102, 49}, uvTL},
+         {{98, 51}, uvBR},
+         {{102, 51}, uvBL}},
+        {"scaled parent",
+         [](Sprite*, Node* p) {
+             p->setPosition(10, 20);
+             p->setScale(2);
+         },
+         {{206, 118}, uvBL},
+         {{214, 118}, uvBR},
+         {{206, 122}, uvTL},
+         {{214, 122}, uvTR}},
         // Clockwise: the bottom edge turns to face left.
-        {"rotated 90", [](Sprite* s, Node*) { s->setRotation(90); },
-         {{99, 52}, uvBL}, {{99, 48}, uvBR}, {{101, 52}, uvTL}, {{101, 48}, uvTR}},
+        {"rotated 90",
+         [](Sprite* s, Node*) { s->setRotation(90); },
+         {{99, 52}, uvBL},
+         {{99, 48}, uvBR},
+         {{101, 52}, uvTL},
+         {{101, 48}, uvTR}},
     };
     for (const QuadCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -41,7 +41,9 @@ protected:
     std::vector<std::string> savedPaths;
 };
 
-inline eng::Color4B solid(int, int) { return eng::Color4B(255, 255, 255, 255); }
+inline eng::Color4B solid(int, int) {
+    return eng::Color4B(255, 255, 255, 255);
+}
 
 } // namespace rt
 

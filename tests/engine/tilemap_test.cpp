@@ -11,7 +11,6 @@
 
 using namespace eng;
 
-
 namespace {
 
 class FakeTexture : public Texture2D {
@@ -22,7 +21,6 @@ public:
         key_ = key;
     }
 };
-
 
 constexpr uint32_t H = kTMXFlipHorizontal, V = kTMXFlipVertical, D = kTMXFlipDiagonal;
 // The cells every fixture map holds in layer "Ground" (see make_fixtures.py), row 0 on top.

@@ -19,12 +19,14 @@ inline FieldCase makeField(std::mt19937& rng, int w, int h, int kind) {
         fc.kind = "obstacles";
         int share = rnd(41); // 0..40 %
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) fc.grid.setBlocked(x, y, rnd(100) < share);
+            for (int x = 0; x < w; ++x)
+                fc.grid.setBlocked(x, y, rnd(100) < share);
     } else {
         // A narrow winding road: everything blocked, then a random walk of 1..3-wide strokes.
         fc.kind = "road";
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) fc.grid.setBlocked(x, y, true);
+            for (int x = 0; x < w; ++x)
+                fc.grid.setBlocked(x, y, true);
         int width = 1 + rnd(3);
         int x = rnd(w), y = rnd(h);
         int steps = (w * h) / (width + 1);

@@ -11,7 +11,8 @@ public:
     static GridTraveler fromRows(const std::vector<std::string>& rows) {
         GridTraveler g(int(rows.empty() ? 0 : rows[0].size()), int(rows.size()));
         for (int y = 0; y < g.h_; ++y)
-            for (int x = 0; x < g.w_; ++x) g.setBlocked(x, y, rows[size_t(y)][size_t(x)] == '#');
+            for (int x = 0; x < g.w_; ++x)
+                g.setBlocked(x, y, rows[size_t(y)][size_t(x)] == '#');
         return g;
     }
     void setBlocked(int x, int y, bool b) { blocked_[size_t(y * w_ + x)] = b; }
@@ -31,9 +32,12 @@ public:
     void AddPath(PathArray& p) override {
         ++deliveries;
         path.clear();
-        for (PathCell* c : p) path.push_back(c->index());
+        for (PathCell* c : p)
+            path.push_back(c->index());
     }
-    bool isValidPos(const eng::Vec2& c) override { return c.x >= 0 && c.x < float(w_) && c.y >= 0 && c.y < float(h_); }
+    bool isValidPos(const eng::Vec2& c) override {
+        return c.x >= 0 && c.x < float(w_) && c.y >= 0 && c.y < float(h_);
+    }
     bool isIdle() override { return idle_; }
 
     std::vector<int> path;

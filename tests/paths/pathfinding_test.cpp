@@ -30,7 +30,11 @@ TEST_F(PathfindingTest, PathsFollowTheTieOrder) {
     const Case cases[] = {
         {"corridor", {"......"}, {0, 0}, {5, 0}, {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}},
         {"open to (2,2)", open5, {0, 0}, {2, 2}, {{1, 0}, {2, 0}, {2, 1}, {2, 2}}},
-        {"open to (4,4)", open5, {0, 0}, {4, 4}, {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {4, 1}, {4, 2}, {4, 3}, {4, 4}}},
+        {"open to (4,4)",
+         open5,
+         {0, 0},
+         {4, 4},
+         {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {4, 1}, {4, 2}, {4, 3}, {4, 4}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -38,7 +42,8 @@ TEST_F(PathfindingTest, PathsFollowTheTieOrder) {
         Vec2 from(float(c.from.first), float(c.from.second)), to(float(c.to.first), float(c.to.second));
         EXPECT_TRUE(pf.PaveTheWay(&g, from, to));
         std::vector<int> want;
-        for (auto& p : c.expected) want.push_back(g.XYToIdx(Vec2(float(p.first), float(p.second))));
+        for (auto& p : c.expected)
+            want.push_back(g.XYToIdx(Vec2(float(p.first), float(p.second))));
         EXPECT_EQ(g.path, want);
         // The reference agrees, so the table pins both.
         GridTraveler r = GridTraveler::fromRows(c.rows);
@@ -97,8 +102,10 @@ TEST_F(PathfindingTest, OpenCellSortIsTheSelectionSort) {
     OpenCell::sort(list, list.size());
     LiteralPathfinding::sort(lit);
     std::string got, want;
-    for (OpenCell* c : list) got += std::to_string(int(c->getPosition().x));
-    for (auto& o : lit) want += std::to_string(int(o.pos.x));
+    for (OpenCell* c : list)
+        got += std::to_string(int(c->getPosition().x));
+    for (auto& o : lit)
+        want += std::to_string(int(o.pos.x));
     EXPECT_EQ(got, want);
     EXPECT_EQ(got, "1350264");
     EXPECT_EQ(Pathfinding::findCell(list, Vec2(6, 0))->getCastF(), 7);
@@ -114,7 +121,10 @@ TEST_F(PathfindingTest, MatchesTheLiteralSearchOnRandomFields) {
     for (int i = 0; i < n; ++i) {
         int w = 5 + int(rng() % 76), h = 5 + int(rng() % 56);
         // Keep most fields small so the quadratic reference stays affordable.
-        if (i % 8 != 0) { w = 5 + int(rng() % 36); h = 5 + int(rng() % 26); }
+        if (i % 8 != 0) {
+            w = 5 + int(rng() % 36);
+            h = 5 + int(rng() % 26);
+        }
         FieldCase fc = makeField(rng, w, h, int(rng() % 3));
         GridTraveler a = fc.grid, b = fc.grid;
         LiteralPathfinding lit;
@@ -143,7 +153,8 @@ TEST(SelectionOrder, MatchesAFullSelectionSort) {
     for (int round = 0; round < 20000; ++round) {
         int n = 1 + int(rng() % 24);
         std::vector<std::pair<int, int>> v(static_cast<size_t>(n)); // (key, tag)
-        for (int i = 0; i < n; ++i) v[size_t(i)] = {int(rng() % 4) * 20, i};
+        for (int i = 0; i < n; ++i)
+            v[size_t(i)] = {int(rng() % 4) * 20, i};
         std::stable_sort(v.begin(), v.end(), [](auto& a, auto& b) { return a.first < b.first; });
         DirtySet dirty;
         dirty.grow(size_t(n));
@@ -161,13 +172,15 @@ TEST(SelectionOrder, MatchesAFullSelectionSort) {
             std::swap(want[i], want[best]);
         }
         restoreSelectionOrder(
-            0, n, dirty, [&](int p) { return v[size_t(p)].first; }, [&](int a, int b) { std::swap(v[size_t(a)], v[size_t(b)]); });
+            0, n, dirty, [&](int p) { return v[size_t(p)].first; },
+            [&](int a, int b) { std::swap(v[size_t(a)], v[size_t(b)]); });
         ASSERT_EQ(v, want) << "round " << round;
     }
 }
 
 TEST(Directions, TableAndOutOfRange) {
-    const char* names[] = {"East", "SouthEast", "South", "SouthWest", "West", "NorthWest", "North", "NorthEast"};
+    const char* names[] = {"East", "SouthEast", "South", "SouthWest",
+                           "West", "NorthWest", "North", "NorthEast"};
     const int steps[][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
     for (int i = 0; i < 8; ++i) {
         EXPECT_STREQ(Directions::typeToName(i), names[i]);

@@ -21,7 +21,10 @@ Texture2D* solid(int w, int h, std::function<Color4B(int x, int y)> colour) {
         for (int x = 0; x < w; ++x) {
             Color4B c = colour(x, y);
             uint8_t* p = &px[size_t((y * w + x) * 4)];
-            p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
         }
     return Texture2D::createWithRGBA(px.data(), w, h, PixelFormat::RGBA8888);
 }
@@ -55,7 +58,8 @@ TEST_F(SdlMediaScene, SpriteLabelTileMapAndParticlesLandWhereTheyShould) {
     scene->addChild(LayerColor::create(Color4B(20, 20, 40, 255)));
 
     // A white texture tinted red.
-    Sprite* sprite = Sprite::createWithTexture(solid(16, 16, [](int, int) { return Color4B(255, 255, 255, 255); }));
+    Sprite* sprite =
+        Sprite::createWithTexture(solid(16, 16, [](int, int) { return Color4B(255, 255, 255, 255); }));
     ASSERT_NE(sprite, nullptr);
     sprite->setColor(Color3B(255, 0, 0));
     sprite->setScale(4);
@@ -69,7 +73,8 @@ TEST_F(SdlMediaScene, SpriteLabelTileMapAndParticlesLandWhereTheyShould) {
     scene->addChild(label);
 
     // Two tiles, green then blue, drawn four times their size from the bottom-left corner.
-    Texture2D* cells = solid(64, 32, [](int x, int) { return x < 32 ? Color4B(0, 200, 0, 255) : Color4B(0, 0, 220, 255); });
+    Texture2D* cells =
+        solid(64, 32, [](int x, int) { return x < 32 ? Color4B(0, 200, 0, 255) : Color4B(0, 0, 220, 255); });
     cells->retain();
     TMXTiledMap::setTextureLoader([cells](const std::string&) { return cells; });
     TMXTiledMap* map = TMXTiledMap::createWithXML(kMap, "TileMaps/scene.tmx");
@@ -95,14 +100,15 @@ TEST_F(SdlMediaScene, SpriteLabelTileMapAndParticlesLandWhereTheyShould) {
 
     Director& d = Director::instance();
     d.runWithScene(scene);
-    for (int i = 0; i < 6; ++i) d.step(1.0f / 30);
+    for (int i = 0; i < 6; ++i)
+        d.step(1.0f / 30);
     grab();
 
-    EXPECT_TRUE(near(at(500, 400), 255, 0, 0)) << at(500, 400);         // sprite centre
-    EXPECT_TRUE(near(at(500 + 40, 400), 20, 20, 40)) << at(540, 400);    // just past its edge
-    EXPECT_TRUE(near(at(64, 64), 0, 200, 0)) << at(64, 64);              // first tile
-    EXPECT_TRUE(near(at(192, 64), 0, 0, 220)) << at(192, 64);            // second tile
-    EXPECT_TRUE(near(at(300, 650), 255, 255, 0)) << at(300, 650);        // particle burst
+    EXPECT_TRUE(near(at(500, 400), 255, 0, 0)) << at(500, 400);       // sprite centre
+    EXPECT_TRUE(near(at(500 + 40, 400), 20, 20, 40)) << at(540, 400); // just past its edge
+    EXPECT_TRUE(near(at(64, 64), 0, 200, 0)) << at(64, 64);           // first tile
+    EXPECT_TRUE(near(at(192, 64), 0, 0, 220)) << at(192, 64);         // second tile
+    EXPECT_TRUE(near(at(300, 650), 255, 255, 0)) << at(300, 650);     // particle burst
     EXPECT_GT(burst->getParticleCount(), 0u);
 
     // The label: some glyph pixels bright, its surroundings untouched.

@@ -22,7 +22,8 @@ public:
         std::vector<uint8_t> rgba;
     };
 
-    void drawTriangles(const eng::TextureHandle* tex, const eng::Vertex* v, size_t n, eng::BlendMode b) override {
+    void drawTriangles(const eng::TextureHandle* tex, const eng::Vertex* v, size_t n,
+                       eng::BlendMode b) override {
         count(n);
         log += "draw;";
         draws.push_back({tex, tex ? tex->native : nullptr, std::vector<eng::Vertex>(v, v + n), b});
@@ -49,13 +50,15 @@ public:
     static size_t idOf(const void* native) { return reinterpret_cast<size_t>(native); }
     std::vector<size_t> destroyedIds() const {
         std::vector<size_t> ids;
-        for (void* p : destroyed) ids.push_back(idOf(p));
+        for (void* p : destroyed)
+            ids.push_back(idOf(p));
         return ids;
     }
     void clearDraws() { draws.clear(); }
     size_t vertexCount() const {
         size_t n = 0;
-        for (auto& d : draws) n += d.vertices.size();
+        for (auto& d : draws)
+            n += d.vertices.size();
         return n;
     }
 

@@ -7,7 +7,9 @@
 struct CapturedLog {
     std::vector<std::string> lines;
     eng::LogSink previous;
-    CapturedLog() { previous = eng::setLogSink([this](const std::string& l) { lines.push_back(l); }); }
+    CapturedLog() {
+        previous = eng::setLogSink([this](const std::string& l) { lines.push_back(l); });
+    }
     ~CapturedLog() { eng::setLogSink(previous); }
     bool contains(const std::string& s) const {
         for (auto& l : lines)

@@ -131,7 +131,8 @@ TextBitmap SdlFontRasterizer::rasterize(const TextRequest& req) {
     bmp.height = bitmapSide(layout.size.height);
     if (bmp.width <= 0 || bmp.height <= 0) return TextBitmap();
     bmp.rgba.assign(size_t(bmp.width) * size_t(bmp.height) * 4, 0);
-    for (size_t i = 0; i + 3 < bmp.rgba.size(); i += 4) bmp.rgba[i] = bmp.rgba[i + 1] = bmp.rgba[i + 2] = 255;
+    for (size_t i = 0; i + 3 < bmp.rgba.size(); i += 4)
+        bmp.rgba[i] = bmp.rgba[i + 1] = bmp.rgba[i + 2] = 255;
     for (const TextLine& line : layout.lines) {
         if (line.text.empty()) continue;
         SDL_Surface* s = TTF_RenderUTF8_Blended(f, line.text.c_str(), SDL_Color{255, 255, 255, 255});
