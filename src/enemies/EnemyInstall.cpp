@@ -1,5 +1,5 @@
 #include "enemies/EnemyInstall.h"
-#include "app/CALog.h"
+#include "base/CALog.h"
 #include "battle/LevelSeams.h"
 #include "enemies/EnemyFactory.h"
 #include "enemies/EnemySheep.h"

@@ -2,7 +2,7 @@
 // A running battle world for the enemy tests: a field drawn as rows of characters with roads
 // laid on it, an enemies document of the test's own in a private package, frames for the
 // pictures, the real enemy classes installed, and a clock stepped by hand.
-#include "app/CALog.h"
+#include "base/CALog.h"
 #include "battle/FieldTestMap.h"
 #include "battle/GameTestSupport.h"
 #include "battle/LevelSeams.h"
