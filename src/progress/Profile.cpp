@@ -1,6 +1,6 @@
 #include "progress/Profile.h"
-#include "app/CALog.h"
-#include "app/EventMng.h"
+#include "base/CALog.h"
+#include "base/EventMng.h"
 #include "data/FS.h"
 #include "data/XmlTree.h"
 #include "data/XmlDB.h"

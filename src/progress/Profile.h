@@ -3,7 +3,7 @@
 // the social login. Gems and charges live in the user-data store and are written at once;
 // the profile document ("profile" in the writable folder) holds the name, a copy of the
 // level progress, the help flags and the item inventory, written on event 8 (save all).
-#include "app/Event.h"
+#include "base/Event.h"
 #include "core/Ref.h"
 #include "data/Xml.h"
 #include <string>

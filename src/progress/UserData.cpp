@@ -1,5 +1,5 @@
 #include "progress/UserData.h"
-#include "app/CALog.h"
+#include "base/CALog.h"
 #include "data/FS.h"
 #include "files/FileUtils.h"
 #include <climits>

@@ -1,6 +1,6 @@
 #include "shop/ItemMng.h"
-#include "app/CALog.h"
-#include "app/EventMng.h"
+#include "base/CALog.h"
+#include "base/EventMng.h"
 #include "data/XmlDB.h"
 #include "progress/Profile.h"
 #include "progress/UserData.h"

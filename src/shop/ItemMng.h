@@ -1,7 +1,7 @@
 #pragma once
 // The item catalogue, read from the items document in document order, and the one place the
 // game asks whether an item is owned, what it costs and whether it is locked.
-#include "app/Event.h"
+#include "base/Event.h"
 #include "core/Ref.h"
 #include "shop/Item.h"
 

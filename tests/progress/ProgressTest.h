@@ -3,7 +3,7 @@
 // data), a private package with the "game" document the test gives, a clean bus, and the
 // stores read again from those files, as at a new start of the program.
 #include "../data/DataTest.h"
-#include "app/EventMng.h"
+#include "base/EventMng.h"
 #include "data/FS.h"
 #include "data/Scramble.h"
 #include "progress/LevelMng.h"
