@@ -3,8 +3,9 @@
 // nothing but report its name to the step trace; wiring one means filling in its body.
 #include "base/AppTrace.h"
 
-// Hands the battle rules the subsystems that exist already (see battle/GameSeams.h). Quiet:
-// nothing is read until the rules ask.
+// Hands the battle rules and the level the subsystems that exist already (see
+// battle/GameSeams.h, battle/LevelSeams.h, enemies/EnemySeams.h). Quiet: nothing is read
+// until the rules ask.
 void appInstallGameSeams();
 
 // --- settings record (GameCfg) ---------------------------------------------

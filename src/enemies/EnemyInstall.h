@@ -1,3 +1,4 @@
 #pragma once
-// Hands the enemy classes and the wave manager to the factory and the level at start-up.
+// Hands the level its wave manager and the restoring of saved enemies, and the battle
+// screen its spawn arrows; called once at start-up (and by tests that load levels).
 void installEnemies();

@@ -102,7 +102,6 @@ protected:
         eng::FileUtils::instance().setSearchPaths({dir_});
         XmlDB::getInstance()->clear();
         EnemyInfoMng::getInstance().clear();
-        EnemyFactory::clearClasses();
         installEnemies();
         writeEnemies(testEnemyDefs());
         addFrames("w_run_", 4);
@@ -121,7 +120,6 @@ protected:
         game().setWorld(nullptr);
         eng::Director::reset();
         eng::ReleasePool::instance().drain();
-        EnemyFactory::clearClasses();
         EnemyInfoMng::getInstance().clear();
         XmlDB::getInstance()->clear();
         RoadMng::getInstance().clear();
