@@ -1,6 +1,6 @@
 #include "hero/Shield.h"
 #include "actions/Actions.h"
-#include "app/EventMng.h"
+#include "base/EventMng.h"
 #include "audio/AudioEngine.h"
 #include "gui/GuiXml.h"
 #include "sound/SoundControl.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The HUD's castle-shield icon pulse: each time the castle is hit the icon grows, holds and
 // shrinks back, and a sound plays. A hit during a pulse does not restart it.
-#include "app/Event.h"
+#include "base/Event.h"
 #include "data/Xml.h"
 #include "scene/Node.h"
 #include <string>

@@ -2,8 +2,8 @@
 // The battle's heads-up display: score, money, castle shield, wave and gem read-outs, the
 // build menu, and the shield icon's pulse when the castle is hit. Read-outs are pushed by the
 // events that report their values, plus once when the HUD enters the scene.
-#include "app/Dialog.h"
-#include "app/Event.h"
+#include "gui/Dialog.h"
+#include "base/Event.h"
 #include "core/Ref.h"
 
 class HUDValUpdate;

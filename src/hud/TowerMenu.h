@@ -2,7 +2,7 @@
 // The battle's control strip: tower buttons dragged onto the field, the three ability
 // buttons, the optional hero button, and the pause, speed, options and gem-shop buttons. It
 // owns the drag-to-build gesture and the arm-then-drop ability gesture.
-#include "app/Event.h"
+#include "base/Event.h"
 #include "core/Ref.h"
 #include "core/Types.h"
 #include "data/Xml.h"

@@ -2,11 +2,11 @@
 // A battle on the sample level with the real HUD in its registry slot, the profile's gems and
 // ability charges held in the test, and a scripted wave manager. Shared by the HUD tests and
 // the offscreen screenshots.
-#include "app/DlgMng.h"
-#include "app/EventMng.h"
-#include "app/GamePause.h"
-#include "app/Level.h"
-#include "app/SceneMng.h"
+#include "gui/DlgMng.h"
+#include "base/EventMng.h"
+#include "base/GamePause.h"
+#include "battle/Level.h"
+#include "gui/SceneMng.h"
 #include "battle/BattleScene.h"
 #include "battle/BattleSeams.h"
 #include "battle/Field.h"
