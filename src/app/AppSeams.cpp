@@ -1,21 +1,7 @@
 #include "app/AppSeams.h"
-#include "battle/GameSeams.h"
 #include "data/GameCfg.h"
-#include "data/Text.h"
 #include "data/Stringss.h"
-#include "enemies/EnemyInstall.h"
-#include "enemies/EnemySeams.h"
 #include "render/Texture2D.h"
-
-void appInstallGameSeams() {
-    gameSeams().localizedString = [](const std::string& key) -> std::string {
-        Text* t = Stringss::getInstance().getString(key);
-        return t ? std::string(t->c_str()) : std::string();
-    };
-    installEnemies();
-    // A killed enemy's gem drop: nothing yet; the gem drops booked into the profile fill it.
-    enemySeams().dropGem = [](Enemy*, eng::Vec2) {};
-}
 
 void appCreateSettings() {
     appTrace("createSettings");

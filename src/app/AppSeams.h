@@ -3,11 +3,6 @@
 // nothing but report its name to the step trace; wiring one means filling in its body.
 #include "base/AppTrace.h"
 
-// Hands the battle rules and the level the subsystems that exist already (see
-// battle/GameSeams.h, battle/LevelSeams.h, enemies/EnemySeams.h). Quiet: nothing is read
-// until the rules ask.
-void appInstallGameSeams();
-
 // --- settings record (GameCfg) ---------------------------------------------
 void appCreateSettings();   // create it: reads its saved state, starts the play-time timer
 void appSaveSettings();     // GameCfg::serialize()

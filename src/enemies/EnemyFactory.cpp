@@ -61,4 +61,12 @@ Enemy* newEnemy(const std::string& name) {
     return enemy;
 }
 
+Enemy* restoreEnemy(XmlNode obj) {
+    Enemy* e = newEnemy(xml_attr_str(obj, "name"));
+    if (!e) return nullptr;
+    eng::RefPtr<Enemy> keep(e);
+    if (!e->deserialize(obj) || e->isDead() || e->isNeedDel()) return nullptr;
+    return e;
+}
+
 } // namespace EnemyFactory

@@ -25,4 +25,9 @@ int kindOf(XmlNode def);
 // definition without the pictures its class needs).
 Enemy* newEnemy(const std::string& name);
 
+// A saved enemy (the "Obj" element of a saved battle) made again by its "name" and restored
+// from the element; null for a name without a definition and for a corpse, which is not
+// brought back.
+Enemy* restoreEnemy(XmlNode obj);
+
 } // namespace EnemyFactory
