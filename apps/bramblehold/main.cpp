@@ -3,7 +3,7 @@
 #include "Layouts.h"
 #include "actions/Actions.h"
 #include "app/AppDelegate.h"
-#include "app/SceneMng.h"
+#include "gui/SceneMng.h"
 #include "audio/AudioEngine.h"
 #include "sound/BackgroundMusic.h"
 #include "backend/NullBackend.h"
