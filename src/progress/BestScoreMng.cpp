@@ -160,7 +160,8 @@ void BestScoreMng::deserialize() {
         struct stat st;
         if (::lstat((base + FS::suffix()).c_str(), &st) == 0) {
             fileWritable_ = false;
-            CALog("best scores %s%s cannot be read; they are not written in this run", base.c_str(), FS::suffix());
+            CALog("best scores %s%s cannot be read; they are not written in this run", base.c_str(),
+                  FS::suffix());
         }
         return;
     }
