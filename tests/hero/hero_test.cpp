@@ -6,6 +6,7 @@
 #include "hero/Hero.h"
 #include "hud/HudTestSupport.h"
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,6 +187,27 @@ TEST_F(HeroTest, TheRemainingCoolDownIsSavedAndAnnouncedOnReturn) {
     char want[32];
     std::snprintf(want, sizeof want, "used %g;", double(back->cooldownLeft()));
     EXPECT_EQ(bus->text, want);
+}
+
+// Every frame the hero's definition names is in the sheets the hero loads.
+TEST_F(HeroTest, TheHerosDefinitionFindsEveryFrame) {
+    XmlNode def = xml_child(XmlDB::getInstance()->getDoc(XmlDBEnemies), "HeroBomber");
+    ASSERT_NE(def, nullptr);
+    eng::RefPtr<Hero> h(Hero::newFromXml(def));
+    ASSERT_TRUE(h);
+    int anis = 0;
+    std::function<void(XmlNode)> walk = [&](XmlNode e) {
+        for (XmlNode c = xml_child_first(e); c; c = xml_ordered(c)) {
+            if (*xml_name(c) == "Ani") {
+                ++anis;
+                std::string first = xml_attr_str(c, "frames") + "00.png";
+                EXPECT_NE(eng::SpriteFrameCache::instance().spriteFrameByName(first), nullptr) << first;
+            }
+            walk(c);
+        }
+    };
+    walk(def);
+    EXPECT_GT(anis, 20);
 }
 
 TEST(HeroBomb, DamageFallsFromFullAtTheMarkToItsMinimumAtTheEdge) {
