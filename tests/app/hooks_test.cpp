@@ -8,6 +8,7 @@
 #include "battle/LevelSeams.h"
 #include "enemies/EnemyInfo.h"
 #include "enemies/EnemySeams.h"
+#include "hero/PlayerSeams.h"
 #include "progress/ProgressTest.h"
 #include <map>
 
@@ -33,9 +34,11 @@ struct SavedTables {
     BattleSeams battle = battleSeams();
     ProgressSeams progress = progressSeams();
     EnemySeams enemies = enemySeams();
+    PlayerSeams player = playerSeams();
     ~SavedTables() {
         enemySeams() = enemies;
         EnemyInfo::setGearModifierSource(nullptr);
+        playerSeams() = player;
         gameSeams() = game;
         levelSeams() = level;
         battleSeams() = battle;
@@ -51,6 +54,7 @@ TEST(Hooks, EveryHookOfEveryTableIsNamed) {
     EXPECT_EQ(membersOf<BattleSeams>(), namedIn("battle"));
     EXPECT_EQ(membersOf<ProgressSeams>(), namedIn("progress"));
     EXPECT_EQ(membersOf<EnemySeams>(), namedIn("enemies"));
+    EXPECT_EQ(membersOf<PlayerSeams>(), namedIn("player"));
     std::map<std::string, int> seen;
     for (const HookState& h : hookStates())
         EXPECT_EQ(1, ++seen[h.name]) << h.name;

@@ -54,7 +54,7 @@ TEST_F(EnemyContentTest, SampleEnemiesParseAndBuild) {
     std::set<int> kinds;
     for (XmlNode def = xml_child_first(root); def; def = xml_ordered(def)) {
         std::string name = xml_name(def)->c_str();
-        if (name == "HeroBomber") continue; // the hero's, read by the hero
+        if (name == "HeroBomber") continue; // the hero's own sheet and states: its tests check them
         SCOPED_TRACE(name);
         names.insert(name);
         kinds.insert(EnemyFactory::kindOf(def));
