@@ -1,6 +1,6 @@
-#include "app/ExitConfirm.h"
-#include "app/CALog.h"
-#include "app/Scene.h"
+#include "gui/ExitConfirm.h"
+#include "base/CALog.h"
+#include "gui/Scene.h"
 #include "audio/AudioEngine.h"
 #include "gui/GuiCallbacks.h"
 

@@ -1,7 +1,7 @@
-#include "app/WaitDlg.h"
-#include "app/CALog.h"
-#include "app/EventMng.h"
-#include "app/Scene.h"
+#include "gui/WaitDlg.h"
+#include "base/CALog.h"
+#include "base/EventMng.h"
+#include "gui/Scene.h"
 
 WaitDlg* WaitDlg::create() {
     return eng::createNode<WaitDlg>();

@@ -1,5 +1,5 @@
-#include "app/AppAudio.h"
-#include "app/AppSeams.h"
+#include "base/AppAudio.h"
+#include "base/AppTrace.h"
 #include "audio/AudioEngine.h"
 
 using eng::AudioEngine;

@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide event bus: listeners register for ids and are called synchronously, in
 // registration order, on the sending thread.
-#include "app/Event.h"
+#include "base/Event.h"
 #include "core/Ref.h"
 
 // One registration. It holds its listener strongly for as long as it exists.

@@ -1,4 +1,4 @@
-#include "app/EventMng.h"
+#include "base/EventMng.h"
 #include <vector>
 
 EventMng& EventMng::getInstance() {

@@ -1,4 +1,4 @@
-#include "app/DlgMng.h"
+#include "gui/DlgMng.h"
 
 DlgMng& DlgMng::getInstance() {
     static DlgMng instance;

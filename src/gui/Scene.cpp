@@ -1,5 +1,5 @@
-#include "app/Scene.h"
-#include "app/Level.h"
+#include "gui/Scene.h"
+#include "gui/Background.h"
 #include "data/AtlasMng.h"
 #include "data/XmlDB.h"
 #include "files/FileUtils.h"
@@ -85,7 +85,7 @@ void Scene::addResource(eng::Ref* object) {
 }
 
 void Scene::buildBackground(XmlNode root) {
-    Level::loadBkg(xml_child(root, "Images"), "Img", this);
+    loadBkg(xml_child(root, "Images"), "Img", this);
     loadLabels(xml_child(root, "Labels"), "Label", this);
     pendingAtlas_ = xml_child(xml_child(root, "Assets"), "Atlas");
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Shown while the host is busy: event 34 shows it, event 35 hides it, and neither reaches the
 // listeners registered after it.
-#include "app/Dialog.h"
-#include "app/Event.h"
+#include "gui/Dialog.h"
+#include "base/Event.h"
 
 class WaitDlg : public Dialog, public EventObject {
 public:

@@ -1,4 +1,4 @@
-#include "paths/Directions.h"
+#include "base/Directions.h"
 
 namespace {
 struct Dir {

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "app/EventMng.h"
+#include "base/EventMng.h"
 #include "scene/Director.h"
 #include "scene/Node.h"
 #include <functional>

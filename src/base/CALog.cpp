@@ -1,4 +1,4 @@
-#include "app/CALog.h"
+#include "base/CALog.h"
 #include "core/Log.h"
 #include <cstdarg>
 #include <cstdio>

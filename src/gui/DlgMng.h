@@ -1,7 +1,7 @@
 #pragma once
 // The battle's dialogs by slot. Each slot retains its dialog until it is replaced or emptied;
 // the battle screen empties them all when it goes.
-#include "app/Dialog.h"
+#include "gui/Dialog.h"
 
 enum _DlgId {
     DlgGameMenu = 0,

@@ -1,6 +1,6 @@
-#include "app/GamePause.h"
-#include "app/AppAudio.h"
-#include "app/EventMng.h"
+#include "base/GamePause.h"
+#include "base/AppAudio.h"
+#include "base/EventMng.h"
 
 GamePause& GamePause::getInstance() {
     static GamePause pause;

@@ -1,12 +1,13 @@
 #pragma once
 // The level in play: reads its level document ("Levels/" + file) and builds the world in
 // nine steps, one per 1/30 s, reporting each to the loading screen; then puts the world into
-// the battle. The background builder is shared with the screens and dialogs.
+// the battle.
 #include "battle/GameViews.h"
 #include "core/Ref.h"
 #include "data/Resource.h"
 #include "data/Timer.h"
 #include "data/Xml.h"
+#include "gui/Background.h"
 #include "gui/WaveValUpdate.h"
 #include "scene/Layer.h"
 #include <string>
@@ -37,12 +38,8 @@ public:
     static constexpr int kTowerRangeZ = 2;
     static constexpr int kHeroZ = 512;
 
-    // For each child of elem named `name`, in document order: a sprite (or, with an "Ani"
-    // child, an animated sprite) added to parent with its "zorder" and "tag". A "File" text
-    // without '/' gets "TileMaps/" in front under a "Layers" element, "Images/" under any
-    // other, unless the item is marked cache="true" (a sprite frame name); the prefixed
-    // name is written back into the element.
-    static void loadBkg(XmlNode elem, const char* name, eng::Node* parent);
+    // The shared background builder (gui/Background.h).
+    static void loadBkg(XmlNode elem, const char* name, eng::Node* parent) { ::loadBkg(elem, name, parent); }
 
     // Autoreleased; calls listener->loadedProgressInit(8) and schedules load every 1/30 s
     // (it runs once the level is in a running scene).

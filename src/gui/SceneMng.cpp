@@ -1,5 +1,5 @@
-#include "app/SceneMng.h"
-#include "app/AppSeams.h"
+#include "gui/SceneMng.h"
+#include "base/CALog.h"
 #include "scene/Director.h"
 
 namespace {
@@ -40,7 +40,7 @@ void SceneMng::loading(ScreenFactory factory) {
 }
 
 void SceneMng::goSplash() {
-    appLog("goSplash");
+    CALog("goSplash");
     runLayer(CreateSplash());
 }
 
@@ -50,65 +50,65 @@ void SceneMng::goMainMenu() {
 }
 
 void SceneMng::goGame() {
-    appLog("goGame");
+    CALog("goGame");
     setCurScene(SceneGame);
     runLayer(CreateBattleLayer());
 }
 
 void SceneMng::goResumeGame(int slot) {
-    appLog("goResumeGame");
+    CALog("goResumeGame");
     setCurScene(SceneGame);
     runLayer(CreateResumeLoader(slot));
 }
 
 void SceneMng::goLoaderLevel() {
-    appLog("goLoaderLevel");
+    CALog("goLoaderLevel");
     runLayer(CreateLevelLoader());
 }
 
 void SceneMng::goCampaign() {
-    appLog("goCampaign");
+    CALog("goCampaign");
     setCurScene(SceneCampaign);
     runLayer(CreateCampaign());
 }
 
 void SceneMng::goSurvival() {
-    appLog("goSurvival");
+    CALog("goSurvival");
     setCurScene(SceneSurvival);
     runLayer(CreateSurvival());
 }
 
 void SceneMng::goAbout() {
-    appLog("goAbout");
+    CALog("goAbout");
     setCurScene(SceneAbout);
     loading(CreateAbout);
 }
 
 void SceneMng::goHelp() {
-    appLog("goHelp");
+    CALog("goHelp");
     setCurScene(SceneHelp);
     loading(CreateHelp);
 }
 
 void SceneMng::goAchieve() {
-    appLog("goAchieve");
+    CALog("goAchieve");
     setCurScene(SceneAchieve);
     runLayer(CreateAchieve());
 }
 
 void SceneMng::goShop() {
-    appLog("goShop");
+    CALog("goShop");
     setCurScene(SceneShop);
     eng::Scene* scene = eng::Scene::create();
-    if (!scene) appLog("goShop: scene == NULL");
+    if (!scene) CALog("goShop: scene == NULL");
     eng::Node* layer = CreateShop();
-    if (!layer) appLog("goShop: layer == NULL");
+    if (!layer) CALog("goShop: layer == NULL");
     if (scene && layer) scene->addChild(layer);
     runScene(scene);
 }
 
 void SceneMng::goFortune() {
-    appLog("goFortune");
+    CALog("goFortune");
     eng::Node* wheel = CreateFortuneWheel();
     eng::Scene* running = eng::Director::instance().getRunningScene();
     if (!wheel || !running) return;

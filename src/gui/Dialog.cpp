@@ -1,7 +1,7 @@
-#include "app/Dialog.h"
-#include "app/CALog.h"
-#include "app/Level.h"
-#include "app/Scene.h"
+#include "gui/Dialog.h"
+#include "base/CALog.h"
+#include "gui/Background.h"
+#include "gui/Scene.h"
 #include "audio/AudioEngine.h"
 #include "gui/GuiFactory.h"
 #include "gui/GuiXml.h"
@@ -49,7 +49,7 @@ bool Dialog::init() {
             addChild(backdrop_, kBackdropZ);
         }
     }
-    Level::loadBkg(xml_child(root, "Images"), "Img", this);
+    loadBkg(xml_child(root, "Images"), "Img", this);
     loadLabels(xml_child(root, "Labels"), "Label", this);
     XmlNode sfx = xml_child(root, "Sfx");
     showSound_ = soundName(xml_child(sfx, "Show"));

@@ -1,5 +1,5 @@
-// The game's log line (src/app/CALog).
-#include "app/CALog.h"
+// The game's log line (src/base/CALog).
+#include "base/CALog.h"
 #include "support/TestLog.h"
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // "Leave the game?" from the main menu: yes shuts sound and the director down, no hides the
 // dialog, which then takes itself out of the screen (it is built anew each time).
-#include "app/Dialog.h"
+#include "gui/Dialog.h"
 
 class ExitConfirm : public Dialog {
 public:

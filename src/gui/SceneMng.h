@@ -1,8 +1,8 @@
 #pragma once
 // The only way between the game's screens. Remembers the screen last switched to and the one
 // before it; every switch takes effect at the engine's next frame.
-#include "app/SceneType.h"
-#include "app/ScreenFactories.h"
+#include "gui/SceneType.h"
+#include "gui/ScreenFactories.h"
 
 namespace eng {
 class Scene;

@@ -1,4 +1,4 @@
-#include "app/Event.h"
+#include "base/Event.h"
 
 namespace {
 const EventInfo kEvents[] = {
