@@ -1,5 +1,5 @@
 #include "platform/CBDelegate.h"
-#include "app/CALog.h"
+#include "base/CALog.h"
 #include "platform/PlatformServices.h"
 
 CBDelegate& CBDelegate::getInstance() {

@@ -1,5 +1,5 @@
 #include "platform/HostCalls.h"
-#include "app/CALog.h"
+#include "base/CALog.h"
 #include "platform/PlatformHost.h"
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "platform/HostEntry.h"
-#include "app/CALog.h"
-#include "app/EventMng.h"
+#include "base/CALog.h"
+#include "base/EventMng.h"
 #include "app/NativeEntry.h"
 #include "core/Log.h"
 #include "core/MainThread.h"

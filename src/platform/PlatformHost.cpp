@@ -1,5 +1,5 @@
 #include "platform/PlatformHost.h"
-#include "app/CALog.h"
+#include "base/CALog.h"
 #include "data/StringsHost.h"
 #include "platform/DesktopHost.h"
 #include "platform/HostCalls.h"

@@ -1,6 +1,6 @@
 #include "platform/PlatformServices.h"
-#include "app/CALog.h"
-#include "app/EventMng.h"
+#include "base/CALog.h"
+#include "base/EventMng.h"
 #include "data/Stringss.h"
 #include "data/Text.h"
 #include "platform/HostCalls.h"

@@ -2,9 +2,9 @@
 // A host that records every call as "Class.method signature (args)" and answers from a table;
 // methods listed in `absent` are missing. The fixture installs it and gives a fresh bus, queue
 // and log capture.
-#include "app/CALog.h"
-#include "app/EventMng.h"
-#include "app/GamePause.h"
+#include "base/CALog.h"
+#include "base/EventMng.h"
+#include "base/GamePause.h"
 #include "core/MainThread.h"
 #include "platform/DesktopHost.h"
 #include "platform/HostEntry.h"
