@@ -2,6 +2,7 @@
 // screenshot, or headless on the null backend.
 #include "actions/Actions.h"
 #include "app/AppDelegate.h"
+#include "platform/PlatformBridge.h"
 #include "gui/SceneMng.h"
 #include "audio/AudioEngine.h"
 #include "sound/BackgroundMusic.h"
@@ -212,6 +213,7 @@ bool goScreen(const std::string& name) {
 int main(int argc, char** argv) {
     Options opt;
     if (!parse(argc, argv, opt)) return 2;
+    installDesktopHost(); // logs every host call; online, no store, no video
     eng::FileUtils::instance().setSearchPaths({opt.assets});
     if (!opt.writable.empty()) eng::FileUtils::instance().setWritablePath(opt.writable);
 

@@ -1,4 +1,6 @@
 #include "app/AppSeams.h"
+#include "app/GameNotifications.h"
+#include "base/HostServices.h"
 #include "battle/GameSeams.h"
 #include "data/GameCfg.h"
 #include "data/Text.h"
@@ -42,9 +44,11 @@ void appUpdateServerData() {
 }
 void appClearAllNotifications() {
     appTrace("clearNotifications");
+    clearAllNotifications();
 }
 void appSetupGameNotifications() {
     appTrace("setupNotifications");
+    setupGameNotifications();
 }
 void appSetTextureAlphaFormat() {
     appTrace("alphaFormat4444");

@@ -2,7 +2,7 @@
 // The host of the desktop build. It logs every call ("host: name(args)"), answers the queries
 // as a desktop can (online, no video, no store) and never pretends that a purchase or a
 // reward happened: a purchase is answered as failed, a video request as failed.
-#include "platform/PlatformHost.h"
+#include "base/PlatformHost.h"
 #include <map>
 #include <string>
 

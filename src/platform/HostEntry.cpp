@@ -4,6 +4,7 @@
 #include "app/NativeEntry.h"
 #include "core/Log.h"
 #include "core/MainThread.h"
+#include "progress/Profile.h"
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -98,7 +99,8 @@ void completeTransaction(int result) {
 void addGear(int gems) {
     later([gems] {
         CALog("adding %d gems", gems);
-        if (hostEntrySeams().addGear) hostEntrySeams().addGear(gems);
+        // Stored at once; a write that fails keeps the gems for the next one (logged there).
+        Profile::getInstance()->addGear(gems);
         CALog("... Done!");
     });
 }

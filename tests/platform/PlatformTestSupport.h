@@ -8,7 +8,8 @@
 #include "core/MainThread.h"
 #include "platform/DesktopHost.h"
 #include "platform/HostEntry.h"
-#include "platform/PlatformHost.h"
+#include "base/HostCalls.h"
+#include "base/PlatformHost.h"
 #include "scene/Director.h"
 #include "support/TestLog.h"
 #include <gtest/gtest.h>
@@ -78,7 +79,7 @@ protected:
         eng::MainThread::instance().clear();
         eng::MainThread::instance().bindToCurrentThread();
         previous_ = setPlatformHost(&host);
-        installPlatformBridge();
+        setCALogHostSink([](const char* line) { jCALog(line); });
         seams_ = hostEntrySeams();
     }
     void TearDown() override {

@@ -1,9 +1,11 @@
 // The calls into the host (src/platform/HostCalls, PlatformServices, CBDelegate).
 #include "PlatformTestSupport.h"
-#include "platform/CBDelegate.h"
-#include "platform/HostCalls.h"
-#include "platform/PlatformServices.h"
+#include "base/CBDelegate.h"
+#include "base/HostCalls.h"
+#include "base/HostServices.h"
+#include "app/GameNotifications.h"
 #include "data/StringsHost.h"
+#include "platform/PlatformBridge.h"
 
 using HostCallsTest = PlatformTest;
 
@@ -90,6 +92,7 @@ TEST_F(HostCallsTest, TheLogLineAndTheDeviceLanguageGoThroughTheHost) {
     de.found = true;
     de.s = "de";
     host.answers["getCurrentLanguage"] = de;
+    installPlatformBridge(&host);
     EXPECT_EQ(deviceLanguage(), "de");
     CALog("price %s", "12,99 \xE2\x82\xAC");
     EXPECT_EQ(host.lines.back(), "price 12,99 \xE2\x82\xAC");
@@ -163,13 +166,11 @@ TEST_F(HostCallsTest, TheAdapterPollsEveryThreeSecondsUntilTheCallbackStops) {
 }
 
 TEST_F(HostCallsTest, TheReminderIsScheduledOnlyWhileASpinIsWaiting) {
-    auto& seams = platformServiceSeams();
-    PlatformServiceSeams saved = seams;
     double answer = 0;
-    seams.secondsToNextSpin = [&](double* t) {
+    setSpinWaitSource([&](double* t) {
         *t = answer;
         return true;
-    };
+    });
     for (double t : {3600.5, 0.0, -1.0}) {
         host.calls.clear();
         answer = t;
@@ -185,5 +186,5 @@ TEST_F(HostCallsTest, TheReminderIsScheduledOnlyWhileASpinIsWaiting) {
             EXPECT_TRUE(sent.empty()) << t;
         }
     }
-    seams = saved;
+    setSpinWaitSource({});
 }

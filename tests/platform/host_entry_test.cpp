@@ -35,23 +35,18 @@ TEST_F(HostEntryTest, TransactionResultsMapToTheirEventsAndOthersToNone) {
     EXPECT_EQ(bus->heard, "111;112;123;");
 }
 
-TEST_F(HostEntryTest, CreditsAndVideoAnswersReachTheGameInTheNextFrame) {
-    std::string credited;
-    hostEntrySeams().addGear = [&](int n) { credited += std::to_string(n) + ";"; };
+TEST_F(HostEntryTest, OfferWallCreditsAndVideoAnswersBecomeEventsInTheNextFrame) {
     BusRecorder* bus =
         listen({EventOfferWallGems, EventVideoAvailable, EventVideoRewarded, EventVideoFailed});
     CapturedLog log;
-    HostEntry::addGear(25);
     HostEntry::addGearOfferwall(40);
     HostEntry::onVideoAvailable();
     HostEntry::videoRewarded();
     HostEntry::videoError();
-    EXPECT_EQ(credited, "");
+    EXPECT_EQ(bus->heard, "");
     frame();
-    EXPECT_EQ(credited, "25;");
     EXPECT_EQ(bus->heard, "124+payload=40;132;130;131;");
-    EXPECT_EQ(log.lines,
-              (std::vector<std::string>{"adding 25 gems", "... Done!", "adding 40 gems", "... Done!"}));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"adding 40 gems", "... Done!"}));
 }
 
 TEST_F(HostEntryTest, APriceChangesOnlyAKnownPackAndNeedsBothTexts) {

@@ -2,7 +2,8 @@
 // game's main thread (HostEntry); none touches game state on the host's thread.
 #include "jni/JniHelper.h"
 #include "platform/HostEntry.h"
-#include "platform/PlatformHost.h"
+#include "base/PlatformHost.h"
+#include "platform/PlatformBridge.h"
 #include "platform/jni/JniHost.h"
 #include <jni.h>
 #include <string>
@@ -19,8 +20,7 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
         eng::JniHelper::cacheClass(env, kEngineHelperClass);
     }
     static JniHost host;
-    setPlatformHost(&host);
-    installPlatformBridge();
+    installPlatformBridge(&host);
     return JNI_VERSION_1_6;
 }
 

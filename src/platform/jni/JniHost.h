@@ -1,7 +1,7 @@
 #pragma once
 // The Android host: every call is a static Java method found through the engine's JNI
 // facility; the texts become Java strings that are released right after the call.
-#include "platform/PlatformHost.h"
+#include "base/PlatformHost.h"
 
 class JniHost : public PlatformHost {
 public:

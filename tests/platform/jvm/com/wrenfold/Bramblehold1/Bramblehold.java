@@ -127,6 +127,7 @@ public final class Bramblehold {
     }
 
     static String decode(Path file, String keyHex) throws Exception {
+        if (!Files.exists(file)) return "<missing>";
         byte[] b = Files.readAllBytes(file);
         if (!keyHex.isEmpty()) {
             byte[] key = new byte[keyHex.length() / 2];
@@ -154,11 +155,21 @@ public final class Bramblehold {
             check(count(calls, "removeAllNotifications()") == 1, "launch clears the notifications once");
         frames(3);
 
-        // A host call is work for the next frame, not for the host's thread.
+        // A host call is work for the next frame, not for the host's thread. The credit is on
+        // disk once the frame is over.
+        Path userData = Paths.get(writable).getParent().resolve("userdata" + suffix);
         addGear(25);
         check(!logged("adding 25 gems"), "addGear waits for the next frame");
         frames(1);
-        check("... Done!".equals(after("adding 25 gems")), "addGear runs in the next frame");
+        check(logged("adding 25 gems"), "addGear runs in the next frame");
+        check(decode(userData, key).contains("<gem>175</gem>"), "the credit is in the user data");
+        check(count(calls, "getInAppDetails()") == 1, "the new profile asks the store for its prices");
+
+        // Offer-wall gems are confirmed once they are on disk.
+        addGearOfferwall(5);
+        frames(1);
+        check(count(calls, "gotGear()") == 1, "offer-wall gems are confirmed once");
+        check(decode(userData, key).contains("<gem>180</gem>"), "the offer-wall credit is in the user data");
 
         completeTransaction(0);
         completeTransaction(7);
@@ -215,8 +226,12 @@ public final class Bramblehold {
         host.join(1000);
         check(!host.isAlive(), "the host thread finishes");
         check(count(log, "adding 1 gems") == 200, "all 200 credits from the second thread arrive");
+        check(decode(userData, key).contains("<gem>380</gem>"), "all 200 credits are in the user data");
         check(pausedWhenBack[0], "pauseGame returns after the game thread paused");
         check(savesWhenBack[0] == 1, "autoSerialize returns after the save ran");
+        Path profile = Paths.get(writable, "profile" + suffix);
+        check(Files.exists(profile) && decode(profile, key).contains("<Gear>380</Gear>"),
+              "the save wrote the profile with the balance");
         resumeGame();
         frames(1);
 

@@ -1,6 +1,6 @@
-#include "platform/CBDelegate.h"
+#include "base/CBDelegate.h"
 #include "base/CALog.h"
-#include "platform/PlatformServices.h"
+#include "base/HostServices.h"
 
 CBDelegate& CBDelegate::getInstance() {
     static CBDelegate d;

@@ -1,7 +1,8 @@
 #pragma once
 // The host application behind one interface: the Android host over JNI, the desktop host, or
-// a test's recorder. Every outgoing call is a static method of a host class, named by its
-// Java name and JNI signature; the arguments are ints and texts in the signature's order.
+// a test's recorder (the first two live in platform/, which installs one). Every outgoing call is a static
+// method of a host class, named by its Java name and JNI signature; the arguments are ints and texts in the
+// signature's order.
 #include <string>
 #include <vector>
 
@@ -38,9 +39,7 @@ public:
 extern const char* const kHostClass;
 extern const char* const kEngineHelperClass;
 
-// The host in use; the desktop host until another is set. Null restores the desktop host.
+// The host in use. Until one is installed (the platform bridge does that at start-up) every
+// call is answered with nothing: false, 0, an empty text.
 PlatformHost& platformHost();
-PlatformHost* setPlatformHost(PlatformHost* host); // returns the previous one
-
-// Connects the game's log line and the device language to the host in use.
-void installPlatformBridge();
+PlatformHost* setPlatformHost(PlatformHost* host); // returns the previous one; null: none

@@ -1,6 +1,6 @@
-#include "platform/HostCalls.h"
+#include "base/HostCalls.h"
 #include "base/CALog.h"
-#include "platform/PlatformHost.h"
+#include "base/PlatformHost.h"
 #include <vector>
 
 namespace {
