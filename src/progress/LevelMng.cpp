@@ -2,7 +2,7 @@
 #include "data/Stringss.h"
 #include "data/XmlDB.h"
 #include "progress/UserData.h"
-#include "shop/ItemMng.h"
+#include "progress/ItemsView.h"
 #include <cstdio>
 
 namespace {
@@ -75,7 +75,7 @@ void LevelInfo::unlock() {
         locked_ = false;
         store("locked", false);
     }
-    if (itemId_ >= 1) ItemMng::getInstance()->unlockItemByID(itemId_);
+    if (itemId_ >= 1) itemsUnlock(itemId_);
 }
 
 void LevelInfo::reset() {
@@ -101,7 +101,7 @@ void LevelInfo::setEarnedStars(int s) {
 
 bool LevelInfo::available() const {
     if (itemId_ < 1) return true;
-    return ItemMng::getInstance()->isOwned(itemId_);
+    return itemsOwned(itemId_);
 }
 
 void LevelInfo::serialize(XmlNode elem) const {

@@ -10,7 +10,7 @@
 #include "progress/LevelMng.h"
 #include "progress/ProgressSeams.h"
 #include "progress/UserData.h"
-#include "shop/ItemMng.h"
+#include "progress/ItemsView.h"
 #include <climits>
 #include <cstdint>
 #include <sys/stat.h>
@@ -191,7 +191,7 @@ void Profile::deserialize() {
         return;
     }
     userName_ = xml_txt_str(xml_child(root, "UserName"), "Player");
-    ItemMng::getInstance()->deserialize(xml_child(root, "Items"));
+    itemsDeserialize(xml_child(root, "Items"));
     xml_free(kept_);
     kept_ = root;
 }
@@ -210,7 +210,7 @@ bool Profile::serialize() {
     else
         xml_add_child(doc, "GameHelp", 0);
     xml_set_txt_int(xml_add_child(doc, "Gear", 0), gems_);
-    ItemMng::getInstance()->serialize(xml_add_child(doc, "Items", 0));
+    itemsSerialize(xml_add_child(doc, "Items", 0));
     bool ok = FS::encodeXmlFile(getFullFile(), doc);
     xml_free(doc);
     if (ok) CALog("gear saved");
