@@ -41,16 +41,7 @@ EnemyInfo::EnemyInfo(const EnemyInfo* o) {
 }
 
 void EnemyInfo::readResistant(XmlNode def) {
-    std::string text = xml_txt_str(xml_child(def, "Resistant"), "unknown");
-    // Words are split at single blanks, so doubled blanks give empty words that match nothing.
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(' ', start);
-        if (end == std::string::npos) end = text.size();
-        tower_t t = towerTypeFromName(text.substr(start, end - start));
-        if (t != TowerNone) resistant_.set(size_t(t));
-        start = end + 1;
-    }
+    resistant_ = towerTypesFromList(xml_txt_str(xml_child(def, "Resistant"), "unknown"));
 }
 
 bool EnemyInfo::isResistant(int type) const {
