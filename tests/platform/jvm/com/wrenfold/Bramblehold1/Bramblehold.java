@@ -205,28 +205,39 @@ public final class Bramblehold {
         resumeGame();
         frames(1);
 
-        // A second thread: many credits, then a pause and a save it waits for, while this
-        // thread goes on drawing frames.
+        // A second thread: many credits while this thread goes on drawing frames; each is
+        // written through to disk, so they may take many frames.
+        Thread credits = new Thread(() -> {
+            for (int i = 0; i < 200; ++i)
+                addGear(1);
+        });
+        credits.start();
+        long until = System.nanoTime() + 60_000_000_000L;
+        while ((credits.isAlive() || count(log, "adding 1 gems") < 200) && System.nanoTime() < until) {
+            frames(1);
+            Thread.sleep(1);
+        }
+        credits.join(1000);
+        check(count(log, "adding 1 gems") == 200, "all 200 credits from the second thread arrive");
+        check(decode(userData, key).contains("<gem>380</gem>"), "all 200 credits are in the user data");
+
+        // Then a pause and a save from that thread: each returns once the game thread did it.
         final boolean[] pausedWhenBack = {false};
         final int[] savesWhenBack = {-1};
         Thread host = new Thread(() -> {
-            for (int i = 0; i < 200; ++i)
-                addGear(1);
             pauseGame();
             pausedWhenBack[0] = count(log, "Pausing...") >= 3;
             autoSerialize();
             savesWhenBack[0] = count(log, "Exit. Saving game...");
         });
         host.start();
-        long until = System.nanoTime() + 20_000_000_000L;
+        until = System.nanoTime() + 20_000_000_000L;
         while (host.isAlive() && System.nanoTime() < until) {
             frames(1);
             Thread.sleep(1);
         }
         host.join(1000);
         check(!host.isAlive(), "the host thread finishes");
-        check(count(log, "adding 1 gems") == 200, "all 200 credits from the second thread arrive");
-        check(decode(userData, key).contains("<gem>380</gem>"), "all 200 credits are in the user data");
         check(pausedWhenBack[0], "pauseGame returns after the game thread paused");
         check(savesWhenBack[0] == 1, "autoSerialize returns after the save ran");
         Path profile = Paths.get(writable, "profile" + suffix);
