@@ -1,6 +1,6 @@
 #include "towers/BaseBullet.h"
-#include "app/Event.h"
-#include "app/EventMng.h"
+#include "base/Event.h"
+#include "base/EventMng.h"
 #include "battle/Explosion.h"
 #include "battle/Game.h"
 #include "enemies/Enemy.h"

@@ -1,5 +1,5 @@
 #include "towers/BulletFactory.h"
-#include "app/CALog.h"
+#include "base/CALog.h"
 #include "data/XmlDB.h"
 #include "towers/Bullets.h"
 #include "towers/Lightning.h"

@@ -1,5 +1,5 @@
 #include "towers/Lightning.h"
-#include "app/CALog.h"
+#include "base/CALog.h"
 #include "battle/Explosion.h"
 #include "battle/Game.h"
 #include "core/Random.h"

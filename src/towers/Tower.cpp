@@ -1,6 +1,6 @@
 #include "towers/Tower.h"
 #include "actions/Actions.h"
-#include "app/CALog.h"
+#include "base/CALog.h"
 #include "battle/Field.h"
 #include "battle/Game.h"
 #include "battle/ScreenMath.h"

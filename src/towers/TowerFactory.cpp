@@ -1,5 +1,5 @@
 #include "towers/TowerFactory.h"
-#include "app/CALog.h"
+#include "base/CALog.h"
 #include "data/XmlDB.h"
 #include "enemies/EnemyKinds.h"
 #include "towers/CanBuildTower.h"
