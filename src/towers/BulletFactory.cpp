@@ -3,6 +3,15 @@
 #include "data/XmlDB.h"
 #include "towers/Bullets.h"
 #include "towers/Lightning.h"
+#include <set>
+
+namespace {
+// A tower retries its shot every reload; one line per bad name is enough.
+void logOnce(const std::string& what) {
+    static std::set<std::string> said;
+    if (said.size() < 256 && said.insert(what).second) CALog("Bullet: %s", what.c_str());
+}
+} // namespace
 
 namespace BulletFactory {
 
@@ -30,7 +39,7 @@ BaseBullet* newBulletFromXml(XmlNode def) {
         b = Lightning::newFromXml(def);
         break;
     default:
-        CALog("Bullet: unknown type \"%s\"", type.c_str());
+        logOnce("unknown type \"" + type + "\"");
         return nullptr;
     }
     if (b) b->activate();
@@ -40,7 +49,7 @@ BaseBullet* newBulletFromXml(XmlNode def) {
 BaseBullet* newBullet(const std::string& name) {
     XmlNode def = name.empty() ? nullptr : xml_child(XmlDB::getInstance()->getDoc(XmlDBBullets), name.c_str());
     if (!def) {
-        CALog("Bullet: no definition \"%s\"", name.c_str());
+        logOnce("no definition \"" + name + "\"");
         return nullptr;
     }
     return newBulletFromXml(def);

@@ -1,6 +1,7 @@
 #include "towers/TowerTypes.h"
 #include "battle/Explosion.h"
 #include "battle/Game.h"
+#include "battle/ScreenMath.h"
 #include "sound/SoundData.h"
 #include "towers/BaseBullet.h"
 

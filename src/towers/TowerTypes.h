@@ -1,6 +1,7 @@
 #pragma once
 // The seven tower kinds.
 #include "enemies/EnemyKinds.h"
+#include "towers/BaseBullet.h"
 #include "towers/TowerViews.h"
 #include <vector>
 
