@@ -23,6 +23,12 @@ bool BaseBullet::initWithXml(XmlNode def) {
     return true;
 }
 
+void BaseBullet::onExit() {
+    owner_ = nullptr;
+    target_ = nullptr;
+    GameObj::onExit();
+}
+
 void BaseBullet::setTarget(Enemy* e) {
     target_ = e;
 }

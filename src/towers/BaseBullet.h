@@ -23,6 +23,8 @@ public:
     bool initWithXml(XmlNode def) override;
 
     int objType() const override { return KindProjectile; }
+    // Off the field: the shooter and the target are let go (a tower may keep its shot).
+    void onExit() override;
     void setDamage(float d) override { damage_ = d; }
     virtual GameObj* getOwner() const { return owner_.get(); }
     virtual void setOwner(GameObj* o) { owner_ = o; }

@@ -47,7 +47,8 @@ BaseBullet* newBulletFromXml(XmlNode def) {
 }
 
 BaseBullet* newBullet(const std::string& name) {
-    XmlNode def = name.empty() ? nullptr : xml_child(XmlDB::getInstance()->getDoc(XmlDBBullets), name.c_str());
+    XmlNode def =
+        name.empty() ? nullptr : xml_child(XmlDB::getInstance()->getDoc(XmlDBBullets), name.c_str());
     if (!def) {
         logOnce("no definition \"" + name + "\"");
         return nullptr;

@@ -27,7 +27,8 @@ BulletBombInfo::BulletBombInfo(XmlNode def)
 
 BulletMissileInfo::BulletMissileInfo(XmlNode def)
     : BulletInfo(def), range(xml_txt_float(xml_child(def, "Range"), 64)),
-      lifetime(xml_txt_float(xml_child(def, "Lifetime"), 50)), speed(xml_txt_float(xml_child(def, "Speed"), 50)),
+      lifetime(xml_txt_float(xml_child(def, "Lifetime"), 50)),
+      speed(xml_txt_float(xml_child(def, "Speed"), 50)),
       maxRotation(xml_txt_float(xml_child(def, "MaxRotation"), 10)),
       speedRotation(xml_txt_float(xml_child(def, "SpeedRotation"), 2)),
       searchNewTarget(xml_txt_bool(xml_child(def, "SearchNewTarget"), false)) {}

@@ -33,7 +33,8 @@ double cross(eng::Vec2 o, eng::Vec2 a, eng::Vec2 b) {
 
 // The convex hull, counter-clockwise.
 std::vector<eng::Vec2> hull(std::vector<eng::Vec2> p) {
-    std::sort(p.begin(), p.end(), [](eng::Vec2 a, eng::Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(p.begin(), p.end(),
+              [](eng::Vec2 a, eng::Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     p.erase(std::unique(p.begin(), p.end()), p.end());
     if (p.size() < 3) return p;
     std::vector<eng::Vec2> h(2 * p.size());
@@ -215,7 +216,8 @@ void Bomb::burst() {
         auto* e = dynamic_cast<Enemy*>(o);
         if (canHit(e)) hit.emplace_back(e, at.distance(e->getPosition()));
     }
-    std::stable_sort(hit.begin(), hit.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::stable_sort(hit.begin(), hit.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
     for (auto& h : hit) {
         eng::RefPtr<Enemy> keep(h.first);
         setDamage(h.first, burstDamage(damage_, info_->minDamage, info_->range, h.second));
@@ -244,7 +246,8 @@ void Bomb::update(float dt) {
     eng::Vec2 before = getPosition();
     eng::Vec2 now = pointAt(t);
     setPosition(now);
-    if (info_ && info_->orientate && now != before) setRotation(clampAngle(getAngleBetweenPoints(now, before)));
+    if (info_ && info_->orientate && now != before)
+        setRotation(clampAngle(getAngleBetweenPoints(now, before)));
     if (t >= 1) {
         burst();
         state_ = 1;

@@ -68,8 +68,10 @@ void PLightning::fill() {
     if (!texture_ || points_.size() < 2) return;
     drawTexturedStrip(points_.data(), points_.size(), halfWidth_ * 2, texture_->handle(), bodyUV(),
                       eng::Color4B(), texture_.get());
-    drawTexturedSquare(points_.front(), halfWidth_, texture_->handle(), pointUV(), eng::Color4B(), texture_.get());
-    drawTexturedSquare(points_.back(), halfWidth_, texture_->handle(), pointUV(), eng::Color4B(), texture_.get());
+    drawTexturedSquare(points_.front(), halfWidth_, texture_->handle(), pointUV(), eng::Color4B(),
+                       texture_.get());
+    drawTexturedSquare(points_.back(), halfWidth_, texture_->handle(), pointUV(), eng::Color4B(),
+                       texture_.get());
 }
 
 // --- Lightning -------------------------------------------------------------------------
@@ -82,7 +84,8 @@ Lightning* Lightning::newFromXml(XmlNode def) {
 
 bool Lightning::initWithXml(XmlNode def) {
     if (!BaseBullet::initWithXml(def)) return false;
-    info_ = static_cast<const BulletLightningInfo*>(BulletInfoMng::getInstance().info(def, BulletKindLightning));
+    info_ =
+        static_cast<const BulletLightningInfo*>(BulletInfoMng::getInstance().info(def, BulletKindLightning));
     if (!info_) return false;
     damage_ = info_->damage;
     reproductionCount_ = info_->reproductionCount;

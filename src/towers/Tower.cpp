@@ -66,7 +66,8 @@ bool Tower::initWithXml(XmlNode def) {
     for (XmlNode u = xml_child(def, "Update"); u; u = xml_next(u)) {
         upgrades_.push_back(eng::RefPtr<TowerUpgradeInfo>::adopt(new TowerUpgradeInfo(u)));
         if (upgrades_.back()->info().bullet.empty())
-            CALog("Tower %s: level %d names no bullet; it cannot fire", name_.c_str(), int(upgrades_.size()) - 1);
+            CALog("Tower %s: level %d names no bullet; it cannot fire", name_.c_str(),
+                  int(upgrades_.size()) - 1);
     }
     if (upgrades_.empty()) {
         CALog("Tower %s: no levels", name_.c_str());
@@ -357,7 +358,8 @@ bool Tower::serialize(XmlNode elem) {
     xml_set_txt_int(xml_add_child(elem, "State"), state_);
     xml_set_txt_int(xml_add_child(elem, "TurretState"), turretState_);
     xml_set_txt_int(xml_add_child(elem, "UpgradeIndex"), upgradeIndex_);
-    xml_set_txt_int(xml_add_child(elem, "abilityTowerUpLevel"), towerUpTime_ >= 0 ? towerUpLevel_ : upgradeIndex_);
+    xml_set_txt_int(xml_add_child(elem, "abilityTowerUpLevel"),
+                    towerUpTime_ >= 0 ? towerUpLevel_ : upgradeIndex_);
     xml_set_txt_float(xml_add_child(elem, "abilityTowerUpTime"), towerUpTime_);
     xml_set_txt_float(xml_add_child(elem, "abilityBloodlustTime"), bloodlustTime_);
     return GameObj::serialize(elem);
@@ -369,7 +371,8 @@ bool Tower::deserialize(XmlNode elem) {
     state_ = xml_txt_int(xml_child(elem, "State"), 0);
     turretState_ = clampi(xml_txt_int(xml_child(elem, "TurretState"), 0), TurretReady, TurretReloading);
     upgradeIndex_ = clampi(xml_txt_int(xml_child(elem, "UpgradeIndex"), 0), 0, levelCount() - 1);
-    int ownLevel = clampi(xml_txt_int(xml_child(elem, "abilityTowerUpLevel"), upgradeIndex_), 0, levelCount() - 1);
+    int ownLevel =
+        clampi(xml_txt_int(xml_child(elem, "abilityTowerUpLevel"), upgradeIndex_), 0, levelCount() - 1);
     float upTime = xml_txt_float(xml_child(elem, "abilityTowerUpTime"), -1);
     float lustTime = xml_txt_float(xml_child(elem, "abilityBloodlustTime"), 0);
     bool ok = GameObj::deserialize(elem);
@@ -381,8 +384,8 @@ bool Tower::deserialize(XmlNode elem) {
         useAbilityTowerUp(upTime, xml_attr_float(pulse, "scale", 1), xml_attr_float(pulse, "time", 1));
     }
     if (lustTime > 0) {
-        BloodlustSpec b =
-            BloodlustSpec::fromXml(xml_child(XmlDB::getInstance()->getDoc(XmlDBAbilities), "AbilityBloodlust"));
+        BloodlustSpec b = BloodlustSpec::fromXml(
+            xml_child(XmlDB::getInstance()->getDoc(XmlDBAbilities), "AbilityBloodlust"));
         useAbilityBloodlust(b);
         bloodlustTime_ = lustTime;
     }

@@ -22,7 +22,7 @@ int nameToType(const std::string& name) {
 }
 
 const char* definitionName(int type) {
-    static const char* names[] = {"LigthTower",   "HeavyTower",  "IceTower",  "ElectricTower",
+    static const char* names[] = {"LigthTower",  "HeavyTower",  "IceTower",  "ElectricTower",
                                   "PoisonTower", "RocketTower", "BladeTower"};
     return type >= 0 && type < 7 ? names[type] : nullptr;
 }

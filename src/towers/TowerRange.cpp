@@ -35,8 +35,8 @@ void TowerRange::spin(eng::Sprite* s, const Spin& how) {
     s->stopActionByTag(kSpinTag);
     if (how.duration <= 0) return;
     // Clockwise is a positive rotation.
-    eng::Action* a =
-        eng::RepeatForever::create(eng::RotateBy::create(how.duration, how.clockwise ? how.rotate : -how.rotate));
+    eng::Action* a = eng::RepeatForever::create(
+        eng::RotateBy::create(how.duration, how.clockwise ? how.rotate : -how.rotate));
     a->setTag(kSpinTag);
     s->runAction(a);
 }

@@ -2,6 +2,7 @@
 #include "battle/Explosion.h"
 #include "battle/Game.h"
 #include "battle/ScreenMath.h"
+#include "sound/RunSoundMng.h"
 #include "sound/SoundData.h"
 #include "towers/BaseBullet.h"
 
@@ -65,6 +66,11 @@ void IceTower::aiFire() {
     }
 }
 
+void IceTower::onExit() {
+    setBullet(nullptr);
+    RotateTower::onExit();
+}
+
 void IceTower::kill() {
     setBullet(nullptr);
     RotateTower::kill();
@@ -89,6 +95,16 @@ bool PoisonTower::suitableTarget(Enemy* enemy) {
         }
     }
     return true;
+}
+
+void PoisonTower::update(float dt) {
+    if (bullet_ && bullet_->isDead()) bullet_ = nullptr;
+    RotateTower::update(dt);
+}
+
+void PoisonTower::onExit() {
+    bullet_ = nullptr;
+    RotateTower::onExit();
 }
 
 void PoisonTower::fire(Enemy* enemy) {
@@ -116,6 +132,11 @@ bool PoisonTower::aiAiming(float t) {
 void MegaLightingTower::update(float dt) {
     if (bullet_ && bullet_->isDead()) bullet_ = nullptr;
     StaticTower::update(dt);
+}
+
+void MegaLightingTower::onExit() {
+    bullet_ = nullptr;
+    StaticTower::onExit();
 }
 
 void MegaLightingTower::fire(Enemy* enemy) {
@@ -160,7 +181,7 @@ bool TowerBlade::initWithXml(XmlNode def) {
 }
 
 void TowerBlade::stopSpin() {
-    if (spin_) spin_->stop();
+    RunSoundMng::getInstance().stop(this);
 }
 
 void TowerBlade::kill() {
@@ -176,7 +197,8 @@ void TowerBlade::onExit() {
 
 void TowerBlade::searchTarget() {
     targets_.clear();
-    for (ITargetEnemy* t : Game::getInstance().searchNumTarget(getPosition(), info_.range, -1, SearchNearest)) {
+    for (ITargetEnemy* t :
+         Game::getInstance().searchNumTarget(getPosition(), info_.range, -1, SearchNearest)) {
         auto* e = dynamic_cast<Enemy*>(t);
         if (e && !e->isResistant(towerType()) && suitableTarget(e)) targets_.emplace_back(e);
     }
@@ -208,5 +230,8 @@ void TowerBlade::aiFire() {
 
 void TowerBlade::play(TurretSpr* sprite, int state) {
     if (sprite) sprite->play();
-    if (state == 1 && spin_) spin_->play();
+    if (state == 1 && spin_) {
+        RunSoundMng::getInstance().stop(this); // one entry per tower, however often it starts
+        RunSoundMng::getInstance().play(this, spin_.get());
+    }
 }

@@ -36,6 +36,7 @@ protected:
 // A frost stream it keeps while firing and puts out when the firing ends.
 class IceTower : public RotateTower {
 public:
+    void onExit() override;
     int towerType() const override { return TowerIce; }
     void kill() override;
     void fire(Enemy* enemy) override;
@@ -55,6 +56,8 @@ protected:
 // Poison shots, each at an enemy that does not already carry an equal or stronger poison.
 class PoisonTower : public RotateTower {
 public:
+    void update(float dt) override;
+    void onExit() override;
     int towerType() const override { return TowerPoison; }
     void fire(Enemy* enemy) override;
     bool suitableTarget(Enemy* enemy) override;
@@ -70,6 +73,7 @@ protected:
 // Lightning from a static coil; its shots are timed by its own reload alone.
 class MegaLightingTower : public StaticTower {
 public:
+    void onExit() override;
     void update(float dt) override;
     float getRotTurret() const override { return 0; }
     void fire(Enemy* enemy) override;

@@ -87,5 +87,6 @@ void StaticTower::playOnceOrLoop(TurretSpr* sprite, int state) {
         stopFireAni();
         return;
     }
-    sprite->play(this, [this] { stopFireAni(); }, false);
+    sprite->play(
+        this, [this] { stopFireAni(); }, false);
 }

@@ -24,7 +24,8 @@ inline std::string towerTestEnemies() {
                        "<DropGear>0</DropGear><VantagePoint>0 12</VantagePoint>") +
            body +
            "</Runner>"
-           "<Target factory=\"soldier\" type=\"ogre\"><Health>1000</Health><Speed>0</Speed><DropGear>0</DropGear>"
+           "<Target factory=\"soldier\" "
+           "type=\"ogre\"><Health>1000</Health><Speed>0</Speed><DropGear>0</DropGear>"
            "<VantagePoint>0 12</VantagePoint>" +
            body +
            "</Target>"
@@ -52,7 +53,8 @@ inline std::string towerKind(const char* elem, const char* bullet, float range =
 }
 
 inline std::string towerTestTowers() {
-    return "<Towers>" + towerKind("LigthTower", "TArrow", 100, 0.5f, "", "<TurretSpeedRotatio>3600</TurretSpeedRotatio>") +
+    return "<Towers>" +
+           towerKind("LigthTower", "TArrow", 100, 0.5f, "", "<TurretSpeedRotatio>3600</TurretSpeedRotatio>") +
            towerKind("HeavyTower", "TBomb", 120, 1.f, "", "<TurretSpeedRotatio>3600</TurretSpeedRotatio>") +
            towerKind("IceTower", "TFlame", 100, 1.f,
                      "<DoT><SlowSpeed><Lifetime>2</Lifetime><SlowSpeed>40</SlowSpeed></SlowSpeed></DoT>",
@@ -61,7 +63,9 @@ inline std::string towerTestTowers() {
            towerKind("PoisonTower", "TArrow", 100, 0.5f,
                      "<DoT><Poison><Lifetime>5</Lifetime><Delay>1</Delay><Damage>5</Damage></Poison></DoT>",
                      "<TurretSpeedRotatio>3600</TurretSpeedRotatio>") +
-           towerKind("RocketTower", "TMissile", 150, 1.f) + towerKind("BladeTower", "TBlade", 80, 0.5f) +
+           towerKind("RocketTower", "TMissile", 150, 1.f) +
+           towerKind("BladeTower", "TBlade", 80, 0.5f, "",
+                     "<Sfx><FireEx id=\"12\" delay=\"0 0\"><Sound>blade_spin.ogg</Sound></FireEx></Sfx>") +
            "</Towers>";
 }
 
@@ -75,10 +79,12 @@ inline std::string towerTestBullets() {
            "<TMissile type=\"missile\"><Speed>100</Speed><Range>200</Range><Lifetime>10</Lifetime>"
            "<SearchNewTarget>true</SearchNewTarget></TMissile>"
            "<TDumbMissile type=\"missile\"><Speed>100</Speed><Lifetime>10</Lifetime></TDumbMissile>"
-           "<TFlame type=\"fire\"><Damage>6</Damage><Polygon><Points>0 -10,0 10,80 10,80 -10</Points></Polygon>"
+           "<TFlame type=\"fire\"><Damage>6</Damage><Polygon><Points>0 -10,0 10,80 10,80 "
+           "-10</Points></Polygon>"
            "</TFlame>"
            "<TBolt type=\"lightning\"><Damage>100</Damage><Lifetime>1</Lifetime><Range>60</Range>"
-           "<ReproductionCount>2</ReproductionCount><ReduceDamage>25</ReduceDamage><WaitSeparation>0.2</WaitSeparation>"
+           "<ReproductionCount>2</ReproductionCount><ReduceDamage>25</ReduceDamage><WaitSeparation>0.2</"
+           "WaitSeparation>"
            "</TBolt>"
            "<TOddType type=\"catapult\"/>"
            "</Bullets>";

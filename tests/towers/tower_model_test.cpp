@@ -124,8 +124,8 @@ TEST_F(TowerModel, FactoryKindsAndNames) {
     struct {
         const char* name;
         int type;
-    } names[] = {{"ligth", 0},        {"HEAVY", 1},    {"Ice", 2},    {"megalighting", 3}, {"poison", 4},
-                 {"bigBoom", 5},      {"Blade", 6},    {"light", -1}, {"", -1}};
+    } names[] = {{"ligth", 0}, {"HEAVY", 1},  {"Ice", 2}, {"megalighting", 3}, {"poison", 4}, {"bigBoom", 5},
+                 {"Blade", 6}, {"light", -1}, {"", -1}};
     for (auto& n : names)
         EXPECT_EQ(TowerFactory::nameToType(n.name), n.type) << n.name;
     for (int type = 0; type < 7; ++type) {
@@ -143,7 +143,8 @@ TEST_F(TowerModel, FactoryKindsAndNames) {
 
 TEST_F(TowerModel, BadContentIsLoggedAndSkipped) {
     writeDoc("towers", "<Towers><LigthTower><Update><Damage>5</Damage></Update></LigthTower>" +
-                           towerKind("HeavyTower", "NoSuchBullet") + towerKind("IceTower", "TOddType") + "</Towers>");
+                           towerKind("HeavyTower", "NoSuchBullet") + towerKind("IceTower", "TOddType") +
+                           "</Towers>");
     CapturedLog log;
     Tower* mute = tower(TowerLigth, cellCentre(3, 0));
     ASSERT_NE(mute, nullptr);
