@@ -1,5 +1,6 @@
 #include "towers/BulletFactory.h"
 #include "base/CALog.h"
+#include "render/SpriteFrameCache.h"
 #include "data/XmlDB.h"
 #include "towers/Bullets.h"
 #include "towers/Lightning.h"
@@ -13,10 +14,17 @@ void logOnce(const std::string& what) {
 }
 } // namespace
 
+void loadTowerArt() {
+    static const char* kSheet = "Images/towers.plist";
+    eng::SpriteFrameCache& cache = eng::SpriteFrameCache::instance();
+    if (!cache.isFileLoaded(kSheet)) cache.addSpriteFramesWithFile(kSheet);
+}
+
 namespace BulletFactory {
 
 BaseBullet* newBulletFromXml(XmlNode def) {
     if (!def) return nullptr;
+    loadTowerArt();
     std::string type = xml_attr_str(def, "type");
     BaseBullet* b = nullptr;
     switch (bulletKindFromName(type)) {

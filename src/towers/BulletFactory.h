@@ -5,6 +5,9 @@
 
 class BaseBullet;
 
+// The atlas of the tower and projectile pictures, loaded once (both factories call it).
+void loadTowerArt();
+
 namespace BulletFactory {
 // The named definition, built as the kind its "type" names and marked active (autoreleased).
 // An unknown name or type is logged and gives nothing.

@@ -2,6 +2,7 @@
 #include "base/CALog.h"
 #include "data/XmlDB.h"
 #include "enemies/EnemyKinds.h"
+#include "towers/BulletFactory.h"
 #include "towers/CanBuildTower.h"
 #include "towers/TowerTypes.h"
 
@@ -38,6 +39,7 @@ Tower* newTower(int type) {
         CALog("TowerFactory: the towers document has no %s", elem);
         return nullptr;
     }
+    loadTowerArt();
     Tower* t = nullptr;
     switch (type) {
     case TowerLigth:

@@ -1,11 +1,11 @@
 #!/usr/bin/python3
-"""Makes the tower art of the sample content with Pillow: the "mobs_1" atlas every level loads
-(turret direction sheets for the turning towers, animations for the static ones, the
-projectiles and their bursts), the range circle and the lightning texture.
+"""Makes the tower art of the sample content with Pillow: the "towers" atlas the tower and
+projectile factories load (turret direction sheets for the turning towers, animations for the
+static ones, the projectiles and their bursts), the range circle and the lightning texture.
 
 Run from the repository root with the system Python (it has Pillow):
     /usr/bin/python3 tools/art/make_tower_art.py
-Writes into content/Images/ (mobs_1.png, mobs_1.plist, range_bottom.png, range_top.png,
+Writes into content/Images/ (towers.png, towers.plist, range_bottom.png, range_top.png,
 lightning.png).
 
 Turret sheets hold 16 frames, frame i pointing i * 22.5 degrees clockwise from east, as the
@@ -278,8 +278,8 @@ def main():
     sheet = Image.new("RGBA", (width, height), (0, 0, 0, 0))
     for name, px, py, img in placed:
         sheet.paste(img, (px, py))
-    sheet.save(os.path.join(OUT, "mobs_1.png"), optimize=True)
-    write_atlas("mobs_1.plist", [(n, px, py, img.width, img.height) for n, px, py, img in placed], "mobs_1.png")
+    sheet.save(os.path.join(OUT, "towers.png"), optimize=True)
+    write_atlas("towers.plist", [(n, px, py, img.width, img.height) for n, px, py, img in placed], "towers.png")
 
     # The range circle: a white dashed ring (tinted by the game) and tick marks above it.
     img, d = canvas(256, 256)
@@ -308,7 +308,7 @@ def main():
             px[xx, yy] = (int(170 + 85 * c), int(210 + 45 * c), 255, int(255 * c))
     tex = tex.filter(ImageFilter.SMOOTH)
     tex.save(os.path.join(OUT, "lightning.png"), optimize=True)
-    print("mobs_1: %d frames, %dx%d" % (len(frames), width, height))
+    print("towers: %d frames, %dx%d" % (len(frames), width, height))
 
 
 if __name__ == "__main__":
