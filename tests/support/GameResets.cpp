@@ -1,15 +1,12 @@
 // Resets of the game's process-wide state, for every binary that links the game.
 #include "app/AppSeams.h"
+#include "app/Hooks.h"
 #include "base/CALog.h"
 #include "base/EventMng.h"
 #include "base/GamePause.h"
-#include "battle/BattleSeams.h"
-#include "battle/GameSeams.h"
-#include "battle/LevelSeams.h"
 #include "data/XmlDB.h"
 #include "enemies/EnemyInfo.h"
 #include "gui/SceneMng.h"
-#include "progress/ProgressSeams.h"
 #include "support/TestReset.h"
 
 namespace {
@@ -24,13 +21,7 @@ const TestReset kResets[] = {
     {"step trace", [] { setAppTrace(nullptr); }},
     {"log host sink", [] { setCALogHostSink(nullptr); }},
     {"documents", [] { XmlDB::getInstance()->clear(); }},
-    {"hook tables",
-     [] {
-         gameSeams() = GameSeams();
-         levelSeams() = LevelSeams();
-         battleSeams() = BattleSeams();
-         progressSeams() = ProgressSeams();
-     }},
+    {"hook tables", [] { clearHooks(); }},
     {"enemy definitions",
      [] {
          EnemyInfoMng::getInstance().clear();

@@ -25,7 +25,7 @@ TEST(TestResets, LeaveNothingOfTheLastTest) {
     gameSeams().levelsCount = [] { return 3; };
     levelSeams().heroOwned = [] { return true; };
     battleSeams().earnedStars = [] { return 2; };
-    progressSeams().gotGear = [] {};
+    progressSeams().achievementsPlayer = [](const std::string&) {};
     eng::Director::instance().runWithScene(eng::Scene::create());
     eng::Director::instance().step(0);
     ASSERT_NE(nullptr, eng::Director::instance().getRunningScene());
@@ -40,6 +40,6 @@ TEST(TestResets, LeaveNothingOfTheLastTest) {
     EXPECT_FALSE(gameSeams().levelsCount);
     EXPECT_FALSE(levelSeams().heroOwned);
     EXPECT_FALSE(battleSeams().earnedStars);
-    EXPECT_FALSE(progressSeams().gotGear);
+    EXPECT_FALSE(progressSeams().achievementsPlayer);
     EXPECT_EQ(nullptr, eng::Director::instance().getRunningScene());
 }
