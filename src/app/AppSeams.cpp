@@ -1,6 +1,7 @@
 #include "app/AppSeams.h"
 #include "data/GameCfg.h"
 #include "data/Stringss.h"
+#include "progress/UserData.h"
 #include "render/Texture2D.h"
 
 void appCreateSettings() {
@@ -18,6 +19,10 @@ void appStopPlayTimer() {
 void appRestartPlayTimer() {
     appTrace("restartPlayTimer");
     GameCfg::getInstance()->timer().start(); // counting on from the seconds kept
+}
+void appCheckUserData() {
+    appTrace("checkUserData");
+    UserData::getInstance();
 }
 void appCreateReview() {
     appTrace("createReview");
