@@ -26,8 +26,10 @@ TEST_F(LifecycleTest, LaunchRunsItsStepsInOrderAndShowsTheSplashAtTheNextFrame) 
     });
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     eng::setLogSink(sink);
-    EXPECT_EQ(steps, "NEW SESSION;createSettings;checkUserData;createReview;alphaFormat4444;engine debug mode is off;"
-                     "goSplash;requestServerTime;clearNotifications;updateServerData;");
+    EXPECT_EQ(
+        steps,
+        "NEW SESSION;createSettings;checkUserData;createReview;alphaFormat4444;engine debug mode is off;"
+        "goSplash;requestServerTime;clearNotifications;updateServerData;");
     // Fixed height: 768 design points fill the frame, the width follows its aspect ratio.
     EXPECT_FLOAT_EQ(d.getWinSize().height, 768);
     EXPECT_FLOAT_EQ(d.getWinSize().width, 1920 * 768 / 1080.0f);
