@@ -6,6 +6,7 @@
 #include "battle/BattleSeams.h"
 #include "battle/GameSeams.h"
 #include "battle/LevelSeams.h"
+#include "hero/PlayerSeams.h"
 #include "progress/ProgressTest.h"
 #include <map>
 
@@ -30,7 +31,9 @@ struct SavedTables {
     LevelSeams level = levelSeams();
     BattleSeams battle = battleSeams();
     ProgressSeams progress = progressSeams();
+    PlayerSeams player = playerSeams();
     ~SavedTables() {
+        playerSeams() = player;
         gameSeams() = game;
         levelSeams() = level;
         battleSeams() = battle;
@@ -45,6 +48,7 @@ TEST(Hooks, EveryHookOfEveryTableIsNamed) {
     EXPECT_EQ(membersOf<LevelSeams>(), namedIn("level"));
     EXPECT_EQ(membersOf<BattleSeams>(), namedIn("battle"));
     EXPECT_EQ(membersOf<ProgressSeams>(), namedIn("progress"));
+    EXPECT_EQ(membersOf<PlayerSeams>(), namedIn("player"));
     std::map<std::string, int> seen;
     for (const HookState& h : hookStates())
         EXPECT_EQ(1, ++seen[h.name]) << h.name;
