@@ -1,4 +1,6 @@
 #include "app/AppSeams.h"
+#include "app/GameNotifications.h"
+#include "base/HostServices.h"
 #include "data/GameCfg.h"
 #include "data/Stringss.h"
 #include "progress/UserData.h"
@@ -38,9 +40,11 @@ void appUpdateServerData() {
 }
 void appClearAllNotifications() {
     appTrace("clearNotifications");
+    clearAllNotifications();
 }
 void appSetupGameNotifications() {
     appTrace("setupNotifications");
+    setupGameNotifications();
 }
 void appSetTextureAlphaFormat() {
     appTrace("alphaFormat4444");

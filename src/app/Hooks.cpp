@@ -133,8 +133,6 @@ std::vector<HookState> hookStates() {
         {"battle.openTowerMenu", bool(b.openTowerMenu)}, // hud: upgrade menu
         {"battle.collectGem", bool(b.collectGem)},       // enemies: gem drops
 
-        {"progress.gotGear", bool(p.gotGear)},                       // platform: host bridge
-        {"progress.reloadStore", bool(p.reloadStore)},               // platform: host bridge
         {"progress.achievementsPlayer", bool(p.achievementsPlayer)}, // progress: achievements
 
         {"enemies.dropGem", bool(e.dropGem)},         // enemies: gem drops (a no-op until then)
