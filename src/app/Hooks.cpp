@@ -90,6 +90,15 @@ void installHooks() {
     EnemyInfo::setGearModifierSource([] { return ItemMng::getInstance()->ownedModifier(kGemBonusItem); });
 }
 
+void clearHooks() {
+    gameSeams() = GameSeams();
+    levelSeams() = LevelSeams();
+    battleSeams() = BattleSeams();
+    progressSeams() = ProgressSeams();
+    enemySeams() = EnemySeams();
+    playerSeams() = PlayerSeams();
+}
+
 std::vector<HookState> hookStates() {
     const GameSeams& g = gameSeams();
     const LevelSeams& l = levelSeams();
@@ -133,8 +142,6 @@ std::vector<HookState> hookStates() {
         {"battle.openTowerMenu", bool(b.openTowerMenu)}, // hud: upgrade menu
         {"battle.collectGem", bool(b.collectGem)},       // enemies: gem drops
 
-        {"progress.gotGear", bool(p.gotGear)},                       // platform: host bridge
-        {"progress.reloadStore", bool(p.reloadStore)},               // platform: host bridge
         {"progress.achievementsPlayer", bool(p.achievementsPlayer)}, // progress: achievements
 
         {"enemies.dropGem", bool(e.dropGem)},         // enemies: gem drops (a no-op until then)
