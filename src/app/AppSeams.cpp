@@ -1,4 +1,6 @@
 #include "app/AppSeams.h"
+#include "app/GameNotifications.h"
+#include "base/HostServices.h"
 #include "data/GameCfg.h"
 #include "data/Stringss.h"
 #include "render/Texture2D.h"
@@ -33,9 +35,11 @@ void appUpdateServerData() {
 }
 void appClearAllNotifications() {
     appTrace("clearNotifications");
+    clearAllNotifications();
 }
 void appSetupGameNotifications() {
     appTrace("setupNotifications");
+    setupGameNotifications();
 }
 void appSetTextureAlphaFormat() {
     appTrace("alphaFormat4444");
