@@ -14,6 +14,7 @@
 #include "paths/Travelers.h"
 #include "sound/RunSoundMng.h"
 #include "sound/SoundData.h"
+#include "progress/Statistics.h"
 #include <algorithm>
 #include <cmath>
 
@@ -145,7 +146,7 @@ void Enemy::payKill() {
     Game& g = Game::getInstance();
     g.addPlayerMoney(info_->getCash());
     g.addPlayerScore(info_->getScore() * g.scoreModifier());
-    if (enemySeams().countKill) enemySeams().countKill(this);
+    StatisticsCollection::getInstance().killEnemy();
 }
 
 void Enemy::missingEnemy() {
@@ -157,7 +158,7 @@ void Enemy::missingEnemy() {
         Event e = CreateEvent(EventEnemyReachedCastle, this, payload);
         SendEvent(&e);
     }
-    if (enemySeams().countMissed) enemySeams().countMissed(this);
+    StatisticsCollection::getInstance().missingEnemy();
     stopRunSound();
     del();
 }
