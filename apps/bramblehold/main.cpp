@@ -2,7 +2,7 @@
 // screenshot, or headless on the null backend.
 #include "actions/Actions.h"
 #include "app/AppDelegate.h"
-#include "app/SceneMng.h"
+#include "gui/SceneMng.h"
 #include "audio/AudioEngine.h"
 #include "sound/BackgroundMusic.h"
 #include "backend/NullBackend.h"

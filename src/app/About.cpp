@@ -1,5 +1,5 @@
 #include "app/About.h"
-#include "app/SceneMng.h"
+#include "gui/SceneMng.h"
 #include "gui/GuiFactory.h"
 #include "gui/UIMenu.h"
 #include "scene/Director.h"

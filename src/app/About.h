@@ -1,7 +1,7 @@
 #pragma once
 // The about screen: its layout, and a back button that (like the back key) returns to the main
 // menu once the screen has loaded.
-#include "app/Scene.h"
+#include "gui/Scene.h"
 
 class About : public Scene {
 public:

@@ -1,8 +1,9 @@
 #include "app/AppDelegate.h"
-#include "app/AppAudio.h"
+#include "base/AppAudio.h"
 #include "app/AppSeams.h"
-#include "app/EventMng.h"
-#include "app/SceneMng.h"
+#include "base/CALog.h"
+#include "base/EventMng.h"
+#include "gui/SceneMng.h"
 #include "core/Log.h"
 
 using namespace eng;
@@ -13,7 +14,7 @@ AppDelegate::AppDelegate() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
-    appLog("NEW SESSION");
+    CALog("NEW SESSION");
     // The host has already attached its view (the backend) to the director. Our engine
     // draws in 2D at content scale 1 with no depth test, so there is nothing to switch.
     Director& d = Director::instance();

@@ -1,30 +1,9 @@
 #include "app/AppSeams.h"
-#include "app/CALog.h"
-#include "core/Log.h"
 #include "battle/GameSeams.h"
 #include "data/GameCfg.h"
 #include "data/Text.h"
 #include "data/Stringss.h"
 #include "render/Texture2D.h"
-#include <cstdarg>
-#include <cstdio>
-
-namespace {
-AppTrace& trace() {
-    static AppTrace t;
-    return t;
-}
-} // namespace
-
-AppTrace setAppTrace(AppTrace t) {
-    AppTrace old = std::move(trace());
-    trace() = std::move(t);
-    return old;
-}
-
-void appTrace(const std::string& step) {
-    if (trace()) trace()(step);
-}
 
 void appInstallGameSeams() {
     gameSeams().localizedString = [](const std::string& key) -> std::string {
@@ -74,13 +53,4 @@ void appSetTextureAlphaFormat() {
 void appSwitchStringsLanguage() {
     appTrace("switchStringsLanguage");
     Stringss::getInstance().setLanguage(Stringss::getInstance().currentLanguage());
-}
-
-void appLog(const char* fmt, ...) {
-    char buf[16 * 1024];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
-    CALog("%s", buf);
 }

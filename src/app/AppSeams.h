@@ -1,8 +1,7 @@
 #pragma once
 // Calls the application frame makes into subsystems that are not wired in yet. Each does
 // nothing but report its name to the step trace; wiring one means filling in its body.
-#include <functional>
-#include <string>
+#include "base/AppTrace.h"
 
 // Hands the battle rules the subsystems that exist already (see battle/GameSeams.h). Quiet:
 // nothing is read until the rules ask.
@@ -30,11 +29,3 @@ void appSetTextureAlphaFormat();
 
 // --- localized strings -------------------------------------------------------
 void appSwitchStringsLanguage(); // switch the strings table to Stringss::currentLanguage()
-
-// --- the game's log line (CALog once it is in) -------------------------------
-void appLog(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-
-// Step trace: every seam reports its name here, so the order of a sequence can be checked.
-using AppTrace = std::function<void(const std::string& step)>;
-AppTrace setAppTrace(AppTrace trace); // returns the previous one
-void appTrace(const std::string& step);

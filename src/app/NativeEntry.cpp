@@ -1,7 +1,8 @@
 #include "app/NativeEntry.h"
 #include "app/AppSeams.h"
-#include "app/EventMng.h"
-#include "app/GamePause.h"
+#include "base/CALog.h"
+#include "base/EventMng.h"
+#include "base/GamePause.h"
 
 namespace {
 void send(int id) {
@@ -11,32 +12,32 @@ void send(int id) {
 } // namespace
 
 void NativeEntry::pauseGame() {
-    appLog("Pausing...");
+    CALog("Pausing...");
     if (!IsGamePaused()) GamePaused(nullptr);
-    appLog("... Done!");
+    CALog("... Done!");
 }
 
 void NativeEntry::resumeGame() {
-    appLog("Pausing...");
+    CALog("Pausing...");
     if (IsGamePaused()) GameResume(nullptr, false);
-    appLog("... Done!");
+    CALog("... Done!");
 }
 
 void NativeEntry::autoSerialize() {
-    appLog("Exit. Saving game...");
+    CALog("Exit. Saving game...");
     send(EventSaveAll);
-    appLog("... Done!");
+    CALog("... Done!");
 }
 
 void NativeEntry::sendEvent(int id) {
-    appLog("Sending event %d ...", id);
+    CALog("Sending event %d ...", id);
     send(id);
-    appLog("... Done!");
+    CALog("... Done!");
 }
 
 void NativeEntry::localeChanged() {
-    appLog("Changing locale ...");
+    CALog("Changing locale ...");
     appSwitchStringsLanguage();
     send(EventLanguageChanged);
-    appLog("... Done!");
+    CALog("... Done!");
 }

@@ -1,6 +1,7 @@
-#include "app/ScreenFactories.h"
+#include "gui/ScreenFactories.h"
 #include "app/About.h"
 #include "app/AppSeams.h"
+#include "base/CALog.h"
 #include "app/SplashScreen.h"
 #include "battle/BattleScene.h"
 #include "battle/LevelLoader.h"
@@ -17,12 +18,12 @@ eng::Node* CreateSplash() {
 }
 
 eng::Node* CreateMainMenu() {
-    appLog("CreateMainMenu");
+    CALog("CreateMainMenu");
     return emptyScreen();
 }
 
 eng::Node* CreateGame() {
-    appLog("CreateGame");
+    CALog("CreateGame");
     return CreateBattleLayer();
 }
 
@@ -34,7 +35,7 @@ eng::Node* CreateSurvival() {
 }
 
 eng::Node* CreateAbout() {
-    appLog("CreateAbout");
+    CALog("CreateAbout");
     return makeScreen<About>();
 }
 

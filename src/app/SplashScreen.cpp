@@ -1,7 +1,7 @@
 #include "app/SplashScreen.h"
 #include "actions/Actions.h"
-#include "app/CALog.h"
-#include "app/SceneMng.h"
+#include "base/CALog.h"
+#include "gui/SceneMng.h"
 #include "files/FileUtils.h"
 #include "scene/Director.h"
 #include <algorithm>

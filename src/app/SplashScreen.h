@@ -2,7 +2,7 @@
 // The opening logos: each fades in, stays, fades out, and the next follows; after the last the
 // game goes to the main menu. Logos are "Splash/splash_logo_N.png" (N = 1 ... maxSplashCount,
 // the "-hd" variant on screens wider than 480 pixels); missing numbers are skipped.
-#include "app/Scene.h"
+#include "gui/Scene.h"
 
 class SplashScreen : public Scene {
 public:

@@ -1,8 +1,8 @@
 #include "battle/BattleScene.h"
-#include "app/CALog.h"
-#include "app/DlgMng.h"
-#include "app/EventMng.h"
-#include "app/GamePause.h"
+#include "base/CALog.h"
+#include "gui/DlgMng.h"
+#include "base/EventMng.h"
+#include "base/GamePause.h"
 #include "audio/AudioEngine.h"
 #include "battle/BattleSeams.h"
 #include "battle/Game.h"
@@ -16,7 +16,6 @@
 #include "gui/MsgView.h"
 #include "gui/ScreenAdapt.h"
 #include "gui/Widgets.h"
-#include "paths/Road.h"
 #include "sound/SoundControl.h"
 #include "tilemap/TMXTiledMap.h"
 #include <algorithm>
@@ -135,7 +134,7 @@ void HelloEvents::onEnter() {
     schedule(ENG_SCHEDULE(HelloEvents::update), kTickInterval);
     Game& g = Game::getInstance();
     g.setGameSpeed(SpeedNormal);
-    RoadMng::getInstance().RebuildRoads(BuildAll);
+    relayLevelRoads();
 
     BattleSeams& s = battleSeams();
     GameSeams& gs = gameSeams();

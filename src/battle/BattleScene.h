@@ -2,9 +2,9 @@
 // The battle screen: hosts the loaded level's world, the HUD and the in-battle dialogs,
 // drives the wave loop on battle time, turns touches into camera moves, hero commands and
 // tower taps, and ends the level in victory or defeat. Layout element "Game" of "gameMenu".
-#include "app/Event.h"
-#include "app/Level.h"
-#include "app/Scene.h"
+#include "base/Event.h"
+#include "battle/Level.h"
+#include "gui/Scene.h"
 #include "core/Ref.h"
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "battle/CameraControl.h"
 #include "actions/Actions.h"
-#include "app/EventMng.h"
+#include "base/EventMng.h"
 #include "gui/ScreenAdapt.h"
 
 CameraControl* CameraControl::createFromXml(XmlNode elem) {

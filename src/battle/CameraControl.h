@@ -2,7 +2,7 @@
 // The camera's opening move: on event 3 (camera start) the world glides to the map's left
 // edge and bottom at the level's zoom. Lives in the world; built from the level's
 // "CameraControl" element ("Time" and "Scale" children).
-#include "app/Event.h"
+#include "base/Event.h"
 #include "data/Xml.h"
 #include "scene/Node.h"
 

@@ -1,5 +1,5 @@
 #include "battle/Castle.h"
-#include "app/EventMng.h"
+#include "base/EventMng.h"
 #include "audio/AudioEngine.h"
 #include "gui/AnimSprites.h"
 #include "gui/GuiXml.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The castle at a road's goal: a picture and a hit effect that flashes (with its sound) when
 // an enemy of its road gets through. Built from a level's "Castles"/"Castle" element.
-#include "app/Event.h"
+#include "base/Event.h"
 #include "data/Xml.h"
 #include "scene/Node.h"
 #include <string>

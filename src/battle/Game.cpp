@@ -1,5 +1,7 @@
 #include "battle/Game.h"
-#include "app/GamePause.h"
+#include "base/GameClock.h"
+#include "base/GamePause.h"
+#include "gui/WaveCountSource.h"
 #include "battle/GameSeams.h"
 #include "battle/ScreenMath.h"
 #include "battle/World.h"
@@ -49,6 +51,20 @@ GameTuning readGameTuning(XmlNode root) {
     return t;
 }
 
+namespace {
+// The wave read-out's view of the rules: campaign mode, and the loaded level's waves.
+class GameWaveCount : public IWaveCountSource {
+public:
+    bool countsWaves() const override { return Game::getInstance().gameMode() == ModeCampaign; }
+    int loadedWaveCount() const override {
+        GameInfo* info = Game::getInstance().gameInfo();
+        auto* level = info ? dynamic_cast<ILevelWaveCount*>(info->getLoadedLevel()) : nullptr;
+        return level ? level->waveCount() : 0;
+    }
+};
+GameWaveCount gameWaveCount;
+} // namespace
+
 Game& Game::getInstance() {
     static Game game;
     return game;
@@ -59,9 +75,11 @@ Game::Game()
       player_(eng::RefPtr<PlayerInfo>::adopt(new PlayerInfo)),
       info_(eng::RefPtr<GameInfo>::adopt(new GameInfo)) {
     resetGameValue();
+    setWaveCountSource(&gameWaveCount);
 }
 
 Game::~Game() {
+    setWaveCountSource(nullptr);
     player_->detach();
     info_->detach();
 }
@@ -79,6 +97,11 @@ void Game::setDifficulty(int d) {
 void Game::setGameSpeed(int s) {
     if (s < SpeedSlow || s > SpeedFast) return;
     speed_ = s;
+    syncClock();
+}
+
+void Game::syncClock() {
+    GameClock::getInstance().setSpeed(getGameSpeedVal());
 }
 
 float Game::scoreModifier(int d) const {
@@ -97,10 +120,8 @@ const char* Game::gameModeName() const {
 }
 
 float Game::gameDt(float dt) {
-    if (IsGamePaused()) return 0.f;
-    if (!(dt >= 0.001f)) dt = 0.001f; // NaN too
-    dt = std::min(dt, 1.f);
-    return dt * getInstance().getGameSpeedVal();
+    getInstance(); // the clock has the tuned speed once the rules exist
+    return GameClock::getInstance().step(dt);
 }
 
 void Game::addPlayerMoney(double x) {
@@ -119,6 +140,7 @@ void Game::addPlayerScore(double x) {
 void Game::resetGameValue() {
     GameResume(nullptr, true);
     speed_ = SpeedNormal;
+    syncClock();
     player_->resetValue();
     info_->setLevel(0);
     mode_ = ModeCampaign;

@@ -55,7 +55,10 @@ public:
     GameOptions options() const { return tuning_.options; }
     const GameTuning& tuning() const { return tuning_; }
     // Replaces the tuning (a reloaded document, tests).
-    void setTuning(const GameTuning& t) { tuning_ = t; }
+    void setTuning(const GameTuning& t) {
+        tuning_ = t;
+        syncClock();
+    }
     int getRestartCost() const { return tuning_.restartCost; }
 
     // --- mode, difficulty, speed ----------------------------------------------------------
@@ -149,6 +152,8 @@ public:
     void countVictory(int levelId);
 
 private:
+    // Hands the current speed factor to the game clock.
+    void syncClock();
     Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;

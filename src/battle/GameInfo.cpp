@@ -1,5 +1,5 @@
 #include "battle/GameInfo.h"
-#include "app/EventMng.h"
+#include "base/EventMng.h"
 #include "battle/GameSeams.h"
 #include <cmath>
 

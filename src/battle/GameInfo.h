@@ -1,7 +1,7 @@
 #pragma once
 // The level being played: its catalogue index, the survival loop count and modifier, and the
 // loaded level itself.
-#include "app/Event.h"
+#include "base/Event.h"
 #include "battle/GameViews.h"
 #include "core/Ref.h"
 #include "data/Xml.h"

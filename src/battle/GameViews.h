@@ -26,6 +26,13 @@ public:
     virtual ITargetEnemy* enemyAt(size_t i) const = 0;
 };
 
+// The level's number of waves, for the wave read-out.
+class ILevelWaveCount {
+public:
+    virtual ~ILevelWaveCount() = default;
+    virtual int waveCount() const = 0;
+};
+
 // The level being played, as far as the game info drives it.
 class ILevelState {
 public:

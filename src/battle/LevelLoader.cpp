@@ -1,5 +1,5 @@
 #include "battle/LevelLoader.h"
-#include "app/SceneMng.h"
+#include "gui/SceneMng.h"
 #include "audio/AudioEngine.h"
 #include "battle/Game.h"
 #include "battle/GameObj.h"

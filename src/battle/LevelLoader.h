@@ -3,8 +3,8 @@
 // world step by step; then the switch to the battle, and for a resumed battle the saved objects
 // put back into the world. Layout element "LevelLoader" of the "gameMenu" document: "Bar" (a
 // progress bar with "pos") and a child tagged 1 that marks where the picture goes.
-#include "app/Level.h"
-#include "app/Scene.h"
+#include "battle/Level.h"
+#include "gui/Scene.h"
 #include "core/Ref.h"
 #include <string>
 

@@ -65,5 +65,8 @@ struct LevelSeams {
 // The process-wide set.
 LevelSeams& levelSeams();
 
-// The road network of the map (RoadMng::buildRoads).
+// The road network, which lies above the battle: both are defined in paths/LevelRoads.cpp.
+// The roads of the map (RoadMng::buildRoads).
 void layLevelRoads(eng::TMXTiledMap* map);
+// Every road's ground path laid again (RoadMng::RebuildRoads(BuildAll)).
+void relayLevelRoads();

@@ -1,5 +1,5 @@
 #include "battle/PlayerInfo.h"
-#include "app/EventMng.h"
+#include "base/EventMng.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // The player's values in a battle: score, money, the castle's shield and the damage it took.
 // Every change the HUD shows is announced on the event bus.
-#include "app/Event.h"
+#include "base/Event.h"
 #include "core/Ref.h"
 #include "data/Xml.h"
 

@@ -1,6 +1,6 @@
 #include "battle/World.h"
-#include "app/CALog.h"
-#include "app/GamePause.h"
+#include "base/CALog.h"
+#include "base/GamePause.h"
 #include "battle/Game.h"
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #include "battle/WorldMover.h"
-#include "app/CALog.h"
+#include "base/CALog.h"
 #include "battle/ScreenMath.h"
 #include "battle/World.h"
 #include "gui/ScreenAdapt.h"

@@ -1,5 +1,5 @@
 #include "data/AtlasMng.h"
-#include "app/CALog.h"
+#include "base/CALog.h"
 #include "render/SpriteFrameCache.h"
 #include <algorithm>
 

@@ -1,6 +1,5 @@
 #include "data/GQuadParticleSystem.h"
-#include "app/GamePause.h"
-#include "battle/Game.h"
+#include "base/GameClock.h"
 
 GQuadParticleSystem* GQuadParticleSystem::create(unsigned totalParticles) {
     auto* p = new GQuadParticleSystem();
@@ -12,6 +11,7 @@ GQuadParticleSystem* GQuadParticleSystem::create(unsigned totalParticles) {
 }
 
 void GQuadParticleSystem::update(float dt) {
-    if (IsGamePaused()) return;
-    eng::ParticleSystemQuad::update(dt * Game::getInstance().getGameSpeedVal());
+    const GameClock& clock = GameClock::getInstance();
+    if (clock.isPaused()) return;
+    eng::ParticleSystemQuad::update(clock.scaled(dt));
 }

@@ -1,5 +1,5 @@
 #include "data/ParticleCache.h"
-#include "app/CALog.h"
+#include "base/CALog.h"
 #include "render/TextureCache.h"
 
 ParticleCache& ParticleCache::getInstance() {

@@ -1,5 +1,5 @@
 #include "data/Stringss.h"
-#include "app/CALog.h"
+#include "base/CALog.h"
 #include "data/StringsHost.h"
 #include "data/XmlDB.h"
 #include "plist/Plist.h"

@@ -1,5 +1,5 @@
 #include "enemies/EnemyFactory.h"
-#include "app/CALog.h"
+#include "base/CALog.h"
 #include "battle/GameObj.h"
 #include "data/XmlDB.h"
 

@@ -1,8 +1,8 @@
 #include "gui/AnimSprites.h"
-#include "app/CALog.h"
+#include "base/CALog.h"
 #include "gui/GuiXml.h"
 #include "gui/TCActions.h"
-#include "paths/Directions.h"
+#include "base/Directions.h"
 #include "render/SpriteFrameCache.h"
 #include <cmath>
 #include <cstdio>

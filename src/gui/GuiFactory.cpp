@@ -1,5 +1,5 @@
 #include "gui/GuiFactory.h"
-#include "app/CALog.h"
+#include "base/CALog.h"
 #include "data/FS.h"
 #include "gui/GuiCallbacks.h"
 #include "gui/GuiText.h"

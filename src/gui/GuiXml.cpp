@@ -1,5 +1,5 @@
 #include "gui/GuiXml.h"
-#include "app/CALog.h"
+#include "base/CALog.h"
 #include "data/FS.h"
 #include "gui/GuiText.h"
 #include "gui/Label.h"

@@ -1,5 +1,5 @@
 #include "gui/LayoutPreview.h"
-#include "app/CALog.h"
+#include "base/CALog.h"
 #include "data/XmlDB.h"
 #include "gui/AnimSprites.h"
 #include "gui/GuiFactory.h"

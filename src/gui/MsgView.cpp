@@ -1,6 +1,6 @@
 #include "gui/MsgView.h"
 #include "actions/Actions.h"
-#include "app/EventMng.h"
+#include "base/EventMng.h"
 #include "audio/AudioEngine.h"
 #include "data/StringsFormat.h"
 #include "data/XmlDB.h"

@@ -3,7 +3,7 @@
 // another; the boards already shown move down a step for each new one. Listens, while on the
 // screen, for event 107 (achievement earned; the sender is an AchieveMsgSource) and event 20
 // (show message; the payload is a MsgData).
-#include "app/Event.h"
+#include "base/Event.h"
 #include "core/Ref.h"
 #include "data/Xml.h"
 #include "gui/MsgData.h"

@@ -1,18 +1,19 @@
 #include "gui/TCActions.h"
-#include "app/GamePause.h"
+#include "base/GameClock.h"
 #include <cstdarg>
-#include "battle/Game.h"
 
-float tcGameSpeed() {
-    return Game::getInstance().getGameSpeedVal();
+namespace {
+const GameClock& clock() {
+    return GameClock::getInstance();
 }
+} // namespace
 
 TCIntervalAction* TCIntervalAction::create(float duration) {
     return eng::autoreleased(new TCIntervalAction(duration));
 }
 
 void TCIntervalAction::step(float dt) {
-    ActionInterval::step(dt * tcGameSpeed());
+    ActionInterval::step(clock().scaled(dt));
 }
 
 TCFadeTo* TCFadeTo::create(float duration, uint8_t opacity) {
@@ -22,7 +23,7 @@ TCFadeTo* TCFadeTo::create(float duration, uint8_t opacity) {
 }
 
 void TCFadeTo::step(float dt) {
-    FadeTo::step(dt * tcGameSpeed());
+    FadeTo::step(clock().scaled(dt));
 }
 
 TCAnimate* TCAnimate::create(eng::Animation* animation) {
@@ -35,8 +36,8 @@ TCAnimate* TCAnimate::create(eng::Animation* animation) {
 }
 
 void TCAnimate::step(float dt) {
-    if (IsGamePaused()) return;
-    Animate::step(dt * tcGameSpeed());
+    if (clock().isPaused()) return;
+    Animate::step(clock().scaled(dt));
 }
 
 TCSequence* TCSequence::createWithTwoActions(eng::FiniteTimeAction* a, eng::FiniteTimeAction* b) {
@@ -69,6 +70,6 @@ TCSequence* TCSequence::actions(eng::FiniteTimeAction* first, ...) {
 }
 
 void TCSequence::step(float dt) {
-    if (IsGamePaused()) return;
-    Sequence::step(dt * tcGameSpeed());
+    if (clock().isPaused()) return;
+    Sequence::step(clock().scaled(dt));
 }

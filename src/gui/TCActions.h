@@ -8,9 +8,6 @@
 #include "actions/Actions.h"
 #include "render/Animation.h"
 
-// The game speed factor the actions use.
-float tcGameSpeed();
-
 class TCIntervalAction : public eng::ActionInterval {
 public:
     static TCIntervalAction* create(float duration);

@@ -1,7 +1,5 @@
 #include "gui/WaveValUpdate.h"
-#include "battle/Game.h"
-#include "battle/GameInfo.h"
-#include "battle/GameTypes.h"
+#include "gui/WaveCountSource.h"
 #include <cmath>
 #include <cstdio>
 
@@ -10,14 +8,26 @@ WaveValUpdate* WaveValUpdate::create(eng::LabelTTF* label, const std::string& fo
     return eng::autoreleased(new WaveValUpdate(label, format, isKey, value));
 }
 
+namespace {
+IWaveCountSource*& source() {
+    static IWaveCountSource* s = nullptr;
+    return s;
+}
+} // namespace
+
+void setWaveCountSource(IWaveCountSource* s) {
+    source() = s;
+}
+IWaveCountSource* waveCountSource() {
+    return source();
+}
+
 int WaveValUpdate::loadedWaveCount() {
-    GameInfo* info = Game::getInstance().gameInfo();
-    auto* level = info ? dynamic_cast<ILevelWaveCount*>(info->getLoadedLevel()) : nullptr;
-    return level ? level->waveCount() : 0;
+    return source() ? source()->loadedWaveCount() : 0;
 }
 
 std::string WaveValUpdate::getMsg() const {
-    if (Game::getInstance().gameMode() != ModeCampaign) return HUDValUpdate::getMsg();
+    if (source() && !source()->countsWaves()) return HUDValUpdate::getMsg();
     double v = std::isfinite(value_) ? std::trunc(double(value_)) : 0;
     long long whole = v > 9e18 ? 9000000000000000000LL : (v < -9e18 ? -9000000000000000000LL : (long long)v);
     char buf[64];

@@ -2,13 +2,6 @@
 // The wave read-out: "wave/waves" in campaign mode, the format otherwise.
 #include "gui/HUDValUpdate.h"
 
-// What the wave read-out needs of the loaded level (the level object implements it).
-class ILevelWaveCount {
-public:
-    virtual ~ILevelWaveCount() = default;
-    virtual int waveCount() const = 0;
-};
-
 class WaveValUpdate : public HUDValUpdate {
 public:
     using HUDValUpdate::HUDValUpdate;

@@ -1,5 +1,5 @@
 #include "sound/BackgroundMusic.h"
-#include "app/CALog.h"
+#include "base/CALog.h"
 #include "audio/AudioEngine.h"
 
 using eng::AudioEngine;

@@ -1,6 +1,6 @@
 #include "sound/SoundControl.h"
-#include "app/CALog.h"
-#include "app/GamePause.h"
+#include "base/CALog.h"
+#include "base/GamePause.h"
 #include "audio/AudioEngine.h"
 #include "sound/RunSoundMng.h"
 #include <algorithm>

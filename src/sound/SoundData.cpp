@@ -1,5 +1,5 @@
 #include "sound/SoundData.h"
-#include "app/CALog.h"
+#include "base/CALog.h"
 #include "audio/AudioEngine.h"
 #include "core/Random.h"
 #include "sound/SoundControl.h"

@@ -3,9 +3,9 @@
 // test, and one string of everything that happened, in order (log lines and seam steps).
 #include <gtest/gtest.h>
 #include "app/AppSeams.h"
-#include "app/EventMng.h"
-#include "app/GamePause.h"
-#include "app/SceneMng.h"
+#include "base/EventMng.h"
+#include "base/GamePause.h"
+#include "gui/SceneMng.h"
 #include "core/Log.h"
 #include "scene/Director.h"
 #include <functional>

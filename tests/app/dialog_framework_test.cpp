@@ -1,9 +1,9 @@
 // Dialogs: building from the layout, the back key handed over on both channels and given back
 // in order, the registry's slots, the wait dialog on events 34 and 35, the exit confirmation.
 #include "AppTestSupport.h"
-#include "app/DlgMng.h"
-#include "app/ExitConfirm.h"
-#include "app/WaitDlg.h"
+#include "gui/DlgMng.h"
+#include "gui/ExitConfirm.h"
+#include "gui/WaitDlg.h"
 #include "audio/AudioEngine.h"
 #include "audio/NullAudioBackend.h"
 #include "data/XmlDB.h"

@@ -2,8 +2,8 @@
 // builder, the splash sequence with its skip rules, and the about screen.
 #include "AppTestSupport.h"
 #include "app/About.h"
-#include "app/Level.h"
-#include "app/Scene.h"
+#include "battle/Level.h"
+#include "gui/Scene.h"
 #include "app/SplashScreen.h"
 #include "data/AtlasMng.h"
 #include "data/XmlDB.h"

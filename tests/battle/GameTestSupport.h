@@ -2,8 +2,8 @@
 // Shared by the game-rules tests: a fresh director, pause, seams and game state per test, a
 // bus recorder that writes "id=payload;" for the battle announcements, and plain enemies,
 // worlds and levels for the rules to work on.
-#include "app/EventMng.h"
-#include "app/GamePause.h"
+#include "base/EventMng.h"
+#include "base/GamePause.h"
 #include "battle/Game.h"
 #include "battle/GameSeams.h"
 #include "scene/Director.h"

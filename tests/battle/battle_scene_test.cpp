@@ -1,13 +1,13 @@
 // The battle screen: the wave tick on battle time and its reactions to the wave manager, the
 // wait between waves, victory and defeat with their events, touches to the camera, the hero
 // and towers, the back key, and the screen's entry and exit.
-#include "app/CALog.h"
-#include "app/Dialog.h"
-#include "app/EventMng.h"
+#include "base/CALog.h"
+#include "gui/Dialog.h"
+#include "base/EventMng.h"
 #include "audio/AudioEngine.h"
-#include "app/DlgMng.h"
-#include "app/Level.h"
-#include "app/SceneMng.h"
+#include "gui/DlgMng.h"
+#include "battle/Level.h"
+#include "gui/SceneMng.h"
 #include "battle/BattleScene.h"
 #include "battle/BattleSeams.h"
 #include "battle/Field.h"

@@ -1,7 +1,7 @@
 // Level loading: the nine steps frame by frame, documents with missing parts, the sample
 // level's map, road and world, the loader screen handing over to the battle, resuming a saved
 // battle, and the level's play time.
-#include "app/Level.h"
+#include "battle/Level.h"
 #include "battle/CameraControl.h"
 #include "battle/Castle.h"
 #include "battle/Field.h"

@@ -1,6 +1,6 @@
 // Particle effects: the positional file, the cache, the particle element and the game clock.
 #include "ResourceTest.h"
-#include "app/GamePause.h"
+#include "base/GamePause.h"
 #include "battle/Game.h"
 #include "core/Random.h"
 #include "data/ParticleCache.h"

@@ -1,6 +1,6 @@
 // The localized strings table: language choice, fallback to the default language, aliases.
 #include "StringsTest.h"
-#include "app/CALog.h"
+#include "base/CALog.h"
 #include "plist/Plist.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // (fonts, images, strings, sounds), English as the device language, a fresh director, bus and
 // strings table, and the null audio backend recording its calls.
 #include <gtest/gtest.h>
-#include "app/EventMng.h"
+#include "base/EventMng.h"
 #include "audio/AudioEngine.h"
 #include "audio/NullAudioBackend.h"
 #include "data/Stringss.h"

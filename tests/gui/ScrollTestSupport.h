@@ -3,7 +3,7 @@
 // design points, a fake touch clock, and a screen that forwards its touches to a strip and
 // logs what the strip tells it.
 #include <gtest/gtest.h>
-#include "app/EventMng.h"
+#include "base/EventMng.h"
 #include "gui/Scroll.h"
 #include "scene/Director.h"
 #include "scene/Layer.h"

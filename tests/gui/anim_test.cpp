@@ -1,5 +1,5 @@
 #include "GuiTest.h"
-#include "app/GamePause.h"
+#include "base/GamePause.h"
 #include "gui/AnimSprites.h"
 #include "gui/TCActions.h"
 #include "support/TestLog.h"

@@ -3,7 +3,7 @@
 #include "paths/GridTraveler.h"
 #include "paths/LiteralPathfinding.h"
 #include "paths/Pathfinding.h"
-#include "paths/Directions.h"
+#include "base/Directions.h"
 #include "core/Ref.h"
 #include <cstdlib>
 #include <random>

@@ -2,9 +2,9 @@
 // artifacts folder, and a few pixels checked where the layouts put their art.
 #include "SdlTestSupport.h"
 #include "app/About.h"
-#include "app/ExitConfirm.h"
-#include "app/EventMng.h"
-#include "app/SceneMng.h"
+#include "gui/ExitConfirm.h"
+#include "base/EventMng.h"
+#include "gui/SceneMng.h"
 #include "app/SplashScreen.h"
 #include "backend/sdl/SdlFont.h"
 #include "data/AtlasMng.h"

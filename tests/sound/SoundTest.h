@@ -2,7 +2,7 @@
 // Shared by the sound tests: a package folder of stand-in sound files, the recording null
 // audio backend, and the sound singletons emptied before and after each test.
 #include <gtest/gtest.h>
-#include "app/GamePause.h"
+#include "base/GamePause.h"
 #include "audio/AudioEngine.h"
 #include "audio/NullAudioBackend.h"
 #include "core/Random.h"

@@ -1,0 +1,3 @@
+#pragma once
+// Hands the enemy classes and the wave manager to the factory and the level at start-up.
+void installEnemies();
