@@ -4,7 +4,8 @@ set -euo pipefail
 PKGS=(cmake g++ ninja-build pkg-config git
       libpugixml-dev zlib1g-dev libstb-dev libcurl4-openssl-dev
       libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
-      libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless clang-format)
+      libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless clang-format
+      nlohmann-json3-dev libcli11-dev)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
