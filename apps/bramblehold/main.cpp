@@ -1,14 +1,16 @@
 // The desktop game: runs the game's application object in an SDL2 window, offscreen for a
 // screenshot, or headless on the null backend.
+#include "Layouts.h"
 #include "actions/Actions.h"
 #include "app/AppDelegate.h"
 #include "gui/SceneMng.h"
 #include "audio/AudioEngine.h"
 #include "sound/BackgroundMusic.h"
 #include "backend/NullBackend.h"
+#include "common/CommandLine.h"
 #include "core/Log.h"
+#include "data/FS.h"
 #include "files/FileUtils.h"
-#include "gui/LayoutPreview.h"
 #include "scene/Director.h"
 #include "scene/Layer.h"
 #ifdef BH_HAVE_SDL
@@ -24,6 +26,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 namespace {
 
@@ -37,106 +41,48 @@ struct Options {
     std::string layout;
     std::string screen;
     std::string playSound, playMusic; // a sound check at start
-    std::string assets = BH_ASSETS_DIR;
-    std::string writable; // empty: the user's data folder
+    cli::CommonOptions common;
 };
 
-void usage() {
-    std::printf(
-        "usage: bramblehold [options]\n"
-        "  --headless         no window: the null backend (3 s of game clock unless limited)\n"
-        "  --window WxH       window or offscreen size in pixels (default 1136x640)\n"
-        "  --frames N         stop after N frames\n"
-        "  --seconds S        stop after S seconds\n"
-        "  --screenshot FILE  run offscreen (5 frames unless limited) and write the last as PNG\n"
-        "  --test-card        show a backend test pattern instead of the game's scene\n"
-        "  --layout NAME      show element NAME of the gameMenu layouts on an empty scene\n"
-        "  --play-sound PATH  play an effect at start (e.g. Sounds/click.ogg), also headless\n"
-        "  --play-music FILE  play a track of Music/ at start (e.g. menu.ogg), also headless\n"
-        "  --screen NAME      start on a screen instead of the splash: splash, main, about, campaign,\n"
-        "                     survival, help, achieve, shop\n"
-        "  --assets DIR       content folder (default %s)\n"
-        "  --writable DIR     folder for the player's files (default $XDG_DATA_HOME/bramblehold/files/)\n"
-        "  --help             this text\n",
-        BH_ASSETS_DIR);
+void goScreenNamed(const std::string& name);
+std::vector<std::string> screenNames();
+
+std::string layoutNames() {
+    std::string out;
+    for (const StandaloneLayout& l : standaloneLayouts())
+        out += std::string("  ") + l.name + std::string(14 - std::min<size_t>(13, std::strlen(l.name)), ' ') +
+               l.owner + "\n";
+    return out;
 }
 
-bool parse(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto next = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s needs a value\n", what);
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        if (a == "--headless")
-            o.headless = true;
-        else if (a == "--test-card")
-            o.testCard = true;
-        else if (a == "--window") {
-            const char* v = next("--window");
-            if (!v) return false;
-            int w = 0, h = 0;
-            char tail = 0;
-            if (std::sscanf(v, "%dx%d%c", &w, &h, &tail) != 2 || w < 16 || h < 16 || w > 8192 || h > 8192) {
-                std::fprintf(stderr, "--window wants WxH, 16..8192 each (got %s)\n", v);
-                return false;
-            }
-            o.width = w;
-            o.height = h;
-        } else if (a == "--seconds") {
-            const char* v = next("--seconds");
-            if (!v) return false;
-            o.seconds = std::atof(v);
-            if (!std::isfinite(o.seconds) || o.seconds < 0) {
-                std::fprintf(stderr, "--seconds wants a number >= 0\n");
-                return false;
-            }
-        } else if (a == "--frames") {
-            const char* v = next("--frames");
-            if (!v) return false;
-            char* end = nullptr;
-            o.frames = std::strtoul(v, &end, 10);
-            if (!end || *end || v[0] == '-') {
-                std::fprintf(stderr, "--frames wants a whole number\n");
-                return false;
-            }
-        } else if (a == "--screenshot") {
-            const char* v = next("--screenshot");
-            if (!v) return false;
-            o.screenshot = v;
-        } else if (a == "--play-sound" || a == "--play-music") {
-            const char* v = next(a.c_str());
-            if (!v) return false;
-            (a == "--play-sound" ? o.playSound : o.playMusic) = v;
-        } else if (a == "--layout") {
-            const char* v = next("--layout");
-            if (!v) return false;
-            o.layout = v;
-        } else if (a == "--screen") {
-            const char* v = next("--screen");
-            if (!v) return false;
-            o.screen = v;
-        } else if (a == "--assets") {
-            const char* v = next("--assets");
-            if (!v) return false;
-            o.assets = v;
-        } else if (a == "--writable") {
-            const char* v = next("--writable");
-            if (!v) return false;
-            o.writable = v;
-        } else if (a == "--help" || a == "-h") {
-            usage();
-            std::exit(0);
-        } else {
-            std::fprintf(stderr, "unknown option %s\n", a.c_str());
-            usage();
-            return false;
-        }
-    }
-    return true;
+bool parse(int argc, char** argv, Options& o, int& exitCode) {
+    CLI::App app("The desktop game: a window, an offscreen screenshot, or headless.", "bramblehold");
+    app.add_flag("--headless", o.headless, "no window: the null backend (3 s of game clock unless limited)");
+    cli::addSizeOption(app, "--window", o.width, o.height,
+                       "window or offscreen size in pixels (default 1136x640)");
+    app.add_option("--frames", o.frames, "stop after N frames")->type_name("N")->check(cli::wholeNumber());
+    app.add_option("--seconds", o.seconds, "stop after S seconds")
+        ->type_name("S")
+        ->check(CLI::Range(0.0, 1e9));
+    app.add_option("--screenshot", o.screenshot,
+                   "run offscreen (5 frames unless limited) and write the last as PNG")
+        ->type_name("FILE");
+    app.add_flag("--test-card", o.testCard, "show a backend test pattern instead of the game's scene");
+    app.add_option("--layout", o.layout,
+                   "show a layout element of gameMenu as its owner builds it (listed below)")
+        ->type_name("NAME");
+    app.add_option("--play-sound", o.playSound,
+                   "play an effect at start (e.g. Sounds/click.ogg), also headless")
+        ->type_name("PATH");
+    app.add_option("--play-music", o.playMusic,
+                   "play a track of Music/ at start (e.g. menu.ogg), also headless")
+        ->type_name("FILE");
+    app.add_option("--screen", o.screen, "start on a screen instead of the splash")
+        ->type_name("NAME")
+        ->check(CLI::IsMember(screenNames()));
+    cli::addCommonOptions(app, o.common, BH_ASSETS_DIR);
+    app.footer("Layouts for --layout:\n" + layoutNames());
+    return cli::parse(app, argc, argv, exitCode);
 }
 
 // A pattern that shows the backend at work: colour bars, the corners marked (bottom left red,
@@ -190,30 +136,46 @@ private:
 };
 
 // The screens --screen can start on, through the scene manager as the game goes there.
-bool goScreen(const std::string& name) {
-    static const struct {
-        const char* name;
-        void (*go)();
-    } screens[] = {{"splash", SceneMng::goSplash},     {"main", SceneMng::goMainMenu},
-                   {"about", SceneMng::goAbout},       {"campaign", SceneMng::goCampaign},
-                   {"survival", SceneMng::goSurvival}, {"help", SceneMng::goHelp},
-                   {"achieve", SceneMng::goAchieve},   {"shop", SceneMng::goShop},
-                   {"level", SceneMng::goLoaderLevel}};
-    for (auto& s : screens)
-        if (name == s.name) {
-            s.go();
-            return true;
-        }
-    return false;
+const struct {
+    const char* name;
+    void (*go)();
+} kScreens[] = {{"splash", SceneMng::goSplash},     {"main", SceneMng::goMainMenu},
+                {"about", SceneMng::goAbout},       {"campaign", SceneMng::goCampaign},
+                {"survival", SceneMng::goSurvival}, {"help", SceneMng::goHelp},
+                {"achieve", SceneMng::goAchieve},   {"shop", SceneMng::goShop},
+                {"level", SceneMng::goLoaderLevel}};
+
+std::vector<std::string> screenNames() {
+    std::vector<std::string> out;
+    for (auto& s : kScreens)
+        out.push_back(s.name);
+    return out;
+}
+
+void goScreenNamed(const std::string& name) {
+    for (auto& s : kScreens)
+        if (name == s.name) s.go();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     Options opt;
-    if (!parse(argc, argv, opt)) return 2;
-    eng::FileUtils::instance().setSearchPaths({opt.assets});
-    if (!opt.writable.empty()) eng::FileUtils::instance().setWritablePath(opt.writable);
+    int exitCode = 0;
+    if (!parse(argc, argv, opt, exitCode)) return exitCode;
+    std::string noPackage = cli::checkAssets(opt.common.assets);
+    if (!noPackage.empty()) {
+        std::fprintf(stderr, "bramblehold: %s\n", noPackage.c_str());
+        return 1;
+    }
+    eng::FileUtils::instance().setSearchPaths({opt.common.assets});
+    if (!opt.common.writable.empty()) eng::FileUtils::instance().setWritablePath(opt.common.writable);
+    cli::RunLog runLog(eng::FileUtils::instance().getWritablePath() + "bramblehold.log", opt.common.verbose);
+    // What the run did and what went wrong, after the game's own exit.
+    struct Summary {
+        cli::RunLog& log;
+        ~Summary() { std::printf("%s", log.summary(FS::failedSaves()).c_str()); }
+    } summary{runLog};
 
     eng::NullBackend null(eng::Size(float(opt.width), float(opt.height)));
     eng::Backend* backend = &null;
@@ -276,19 +238,14 @@ int main(int argc, char** argv) {
             s->addChild(TestCard::create());
             d.runWithScene(s);
         }
-        if (!opt.screen.empty() && !goScreen(opt.screen)) {
-            std::fprintf(stderr, "bramblehold: no screen %s\n", opt.screen.c_str());
-            eng::Director::reset();
-            return 2;
-        }
+        if (!opt.screen.empty()) goScreenNamed(opt.screen);
         if (!opt.layout.empty()) {
-            eng::Scene* s = layoutPreviewScene(opt.layout);
-            if (!s) {
-                std::fprintf(stderr, "bramblehold: no layout %s in gameMenu\n", opt.layout.c_str());
+            std::string refused = showLayout(opt.layout);
+            if (!refused.empty()) {
+                std::fprintf(stderr, "bramblehold: %s\n", refused.c_str());
                 eng::Director::reset();
-                return 1;
+                return 2;
             }
-            d.runWithScene(s);
         }
         if (!opt.playMusic.empty() || !opt.playSound.empty()) {
 #ifdef BH_HAVE_SDL

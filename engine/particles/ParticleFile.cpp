@@ -52,12 +52,14 @@ std::optional<std::vector<float>> loadParticleArray(const std::string& file) {
     return parseParticleArray(reinterpret_cast<const char*>(data->data()), data->size());
 }
 
-ParticleSystemQuad* createParticleSystemFromArray(const std::vector<float>& v) {
+unsigned particleArrayCapacity(const std::vector<float>& v) {
+    float total = particleValue(v, kPFTotalParticles);
+    return total > 0 ? unsigned(std::fmin(total, float(ParticleSystemQuad::kMaxParticles))) : 0;
+}
+
+void applyParticleArray(ParticleSystemQuad* ps, const std::vector<float>& v) {
     auto at = [&v](size_t i) { return particleValue(v, i); };
     auto color = [&at](size_t i) { return Color4F(at(i), at(i + 1), at(i + 2), at(i + 3)); };
-    float total = at(kPFTotalParticles);
-    unsigned count = total > 0 ? unsigned(std::fmin(total, float(ParticleSystemQuad::kMaxParticles))) : 0;
-    ParticleSystemQuad* ps = ParticleSystemQuad::create(count);
     ps->setDuration(at(kPFDuration));
     ps->setGravity(Vec2(at(kPFGravityX), at(kPFGravityY)));
     ps->setAngle(at(kPFAngle));
@@ -81,6 +83,11 @@ ParticleSystemQuad* createParticleSystemFromArray(const std::vector<float>& v) {
     ps->setStartSpinVar(at(kPFStartSpinVar));
     ps->setEndSpin(at(kPFEndSpin));
     ps->setEndSpinVar(at(kPFEndSpinVar));
+}
+
+ParticleSystemQuad* createParticleSystemFromArray(const std::vector<float>& v) {
+    ParticleSystemQuad* ps = ParticleSystemQuad::create(particleArrayCapacity(v));
+    applyParticleArray(ps, v);
     return ps;
 }
 

@@ -52,6 +52,11 @@ inline float particleValue(const std::vector<float>& v, size_t index) {
     return index < v.size() ? v[index] : 0.f;
 }
 
+// Room for the array's total particles: its entry, at least 0, at most the system's maximum.
+unsigned particleArrayCapacity(const std::vector<float>& values);
+// Sets every parameter of the table on the system, in the table's order.
+void applyParticleArray(ParticleSystemQuad* ps, const std::vector<float>& values);
+
 // A system with room for the array's total particles and every parameter of the table set
 // from it (in the table's order). Texture, blending, emission rate and position type are the
 // caller's. Autoreleased; never null.

@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "base/AppAudio.h"
 #include "app/AppSeams.h"
+#include "app/Hooks.h"
 #include "base/CALog.h"
 #include "base/EventMng.h"
 #include "gui/SceneMng.h"
@@ -9,12 +10,13 @@
 using namespace eng;
 
 AppDelegate::AppDelegate() {
-    appInstallGameSeams();
+    installHooks();
     appQueryRemoteItems();
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
     CALog("NEW SESSION");
+    logEmptyHooks();
     // The host has already attached its view (the backend) to the director. Our engine
     // draws in 2D at content scale 1 with no depth test, so there is nothing to switch.
     Director& d = Director::instance();

@@ -1,16 +1,7 @@
 #include "app/AppSeams.h"
-#include "battle/GameSeams.h"
 #include "data/GameCfg.h"
-#include "data/Text.h"
 #include "data/Stringss.h"
 #include "render/Texture2D.h"
-
-void appInstallGameSeams() {
-    gameSeams().localizedString = [](const std::string& key) -> std::string {
-        Text* t = Stringss::getInstance().getString(key);
-        return t ? std::string(t->c_str()) : std::string();
-    };
-}
 
 void appCreateSettings() {
     appTrace("createSettings");

@@ -3,10 +3,6 @@
 // nothing but report its name to the step trace; wiring one means filling in its body.
 #include "base/AppTrace.h"
 
-// Hands the battle rules the subsystems that exist already (see battle/GameSeams.h). Quiet:
-// nothing is read until the rules ask.
-void appInstallGameSeams();
-
 // --- settings record (GameCfg) ---------------------------------------------
 void appCreateSettings();   // create it: reads its saved state, starts the play-time timer
 void appSaveSettings();     // GameCfg::serialize()

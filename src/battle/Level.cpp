@@ -21,8 +21,6 @@
 // --- the level ---------------------------------------------------------------------------
 
 namespace {
-const char* const kTowerNames[Level::kTowerKinds] = {"ligth",  "heavy",   "ice",  "megalighting",
-                                                     "poison", "bigboom", "blade"};
 // A battle field holds at most this many castles, whatever the file says.
 constexpr int kMaxCastles = 64;
 
@@ -30,12 +28,6 @@ void loadSheet(const std::string& file) {
     AtlasMng::getInstance().addSpriteFramesWithFile(file);
 }
 } // namespace
-
-int towerKindOfName(const std::string& lowerName) {
-    for (int k = 0; k < Level::kTowerKinds; ++k)
-        if (lowerName == kTowerNames[k]) return k;
-    return -1;
-}
 
 Level* Level::create(const std::string& file, ILoadingInfo* listener) {
     Level* l = new Level();
@@ -104,21 +96,11 @@ void Level::loadStep(int step) {
         setProgress(2);
         break;
     case 2: {
-        std::fill(std::begin(towers_), std::end(towers_), false);
         std::string text = xml_txt_str(xml_child(cfg_, "Towers"));
-        std::transform(text.begin(), text.end(), text.begin(),
+        std::string lower(text);
+        std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](unsigned char c) { return char(std::tolower(c)); });
-        if (text == "all") {
-            std::fill(std::begin(towers_), std::end(towers_), true);
-        } else {
-            for (size_t a = 0; a <= text.size();) {
-                size_t b = text.find(' ', a);
-                if (b == std::string::npos) b = text.size();
-                int kind = towerKindOfName(text.substr(a, b - a));
-                if (kind >= 0) towers_[kind] = true;
-                a = b + 1;
-            }
-        }
+        towers_ = lower == "all" ? TowerKindSet().set() : towerTypesFromList(text);
         loadSheet("Images/bomber.plist");
         setProgress(3);
         break;
@@ -202,7 +184,7 @@ void Level::addResource(eng::Ref* object) {
 }
 
 bool Level::isUnlockTower(int kind) const {
-    return loaded_ && kind >= 0 && kind < kTowerKinds && towers_[kind];
+    return loaded_ && kind >= 0 && kind < kTowerKinds && towers_.test(size_t(kind));
 }
 
 void Level::activate(eng::Node* parent) {

@@ -10,6 +10,7 @@
 #include "gui/Background.h"
 #include "gui/WaveValUpdate.h"
 #include "scene/Layer.h"
+#include "towers/TowerKinds.h"
 #include <string>
 
 namespace eng {
@@ -31,7 +32,7 @@ public:
 class Level : public eng::Layer, public ResourceProtocol, public ILevelState, public ILevelWaveCount {
 public:
     static constexpr int kSteps = 8;
-    static constexpr int kTowerKinds = 7;
+    static constexpr int kTowerKinds = TowerTypeCount;
     static constexpr float kLoadInterval = 1.f / 30;
     static constexpr int kCameraZ = -10;
     static constexpr int kMapZ = 1;
@@ -122,7 +123,7 @@ private:
     std::string music_;
     float modifier_ = 1;
     int helpPage_ = -1;
-    bool towers_[kTowerKinds] = {};
+    TowerKindSet towers_;
 
     eng::RefPtr<World> world_;
     eng::RefPtr<eng::TMXTiledMap> map_;
@@ -137,6 +138,3 @@ private:
     double playTime_ = 0;
     Timer timer_;
 };
-
-// Tower kind names as the level documents write them (index = kind); -1 for any other word.
-int towerKindOfName(const std::string& lowerName);

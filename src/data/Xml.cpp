@@ -318,6 +318,24 @@ XmlNode xml_parse_buffer(const void* data, size_t length) {
     return registerDoc(std::move(doc), std::move(error));
 }
 
+void* xml_alloc_buffer(size_t length) {
+    return pugi::get_memory_allocation_function()(length ? length : 1);
+}
+
+void xml_free_buffer(void* data) {
+    if (data) pugi::get_memory_deallocation_function()(data);
+}
+
+XmlNode xml_parse_owned_buffer(void* data, size_t length) {
+    if (!data) return xml_parse_buffer("", 0);
+    auto doc = std::make_unique<pugi::xml_document>();
+    pugi::xml_parse_result r =
+        doc->load_buffer_inplace_own(data, length, pugi::parse_default, pugi::encoding_auto);
+    std::string error;
+    if (!r) error = std::string(r.description()) + " at offset " + std::to_string(r.offset);
+    return registerDoc(std::move(doc), std::move(error));
+}
+
 XmlNode xml_parse_file(const char* path) {
     if (!path) return nullptr;
     auto data = eng::FileUtils::instance().getFileData(path);

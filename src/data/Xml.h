@@ -112,6 +112,12 @@ void xml_free(XmlNode root);
 XmlNode xml_parse_file(const char* path);
 // Parses a buffer of the given length, same result rules as xml_parse_file.
 XmlNode xml_parse_buffer(const void* data, size_t length);
+// A buffer the parser can take over (xml_parse_owned_buffer); nullptr when out of memory.
+void* xml_alloc_buffer(size_t length);
+void xml_free_buffer(void* data);
+// Parses in place and takes ownership of a buffer from xml_alloc_buffer, which is freed with
+// the document (or at once when the document cannot be made). Same result rules as above.
+XmlNode xml_parse_owned_buffer(void* data, size_t length);
 // The parser's message, or null when the document parsed cleanly.
 Text* xml_error(XmlNode root);
 // True for a document that parsed cleanly and has a top element.

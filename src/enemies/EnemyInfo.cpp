@@ -11,50 +11,29 @@ EnemyInfo::GearModifierSource& gearSource() {
 } // namespace
 
 EnemyInfo::EnemyInfo(XmlNode def) {
-    health_ = xml_txt_float(xml_child(def, "Health"), kHealth);
-    speed_ = xml_txt_float(xml_child(def, "Speed"), kSpeed);
-    cash_ = xml_txt_double(xml_child(def, "Cash"), kCash);
-    score_ = xml_txt_double(xml_child(def, "Score"), kScore);
-    damage_ = xml_txt_int(xml_child(def, "Damage"), kDamage);
-    lieWithTime_ = xml_txt_float(xml_child(def, "LieWithTime"), kLieWithTime);
-    fadeTime_ = xml_txt_float(xml_child(def, "FadeTime"), kFadeTime);
-    flying_ = xml_txt_bool(xml_child(def, "Flying"), false);
-    vantagePoint_ = xml_txt_point(xml_child(def, "VantagePoint"), eng::Vec2(0.f, 0.f));
-    dropGear_ = xml_txt_float(xml_child(def, "DropGear"), kDropGear);
+    v_.health = xml_txt_float(xml_child(def, "Health"), kHealth);
+    v_.speed = xml_txt_float(xml_child(def, "Speed"), kSpeed);
+    v_.cash = xml_txt_double(xml_child(def, "Cash"), kCash);
+    v_.score = xml_txt_double(xml_child(def, "Score"), kScore);
+    v_.damage = xml_txt_int(xml_child(def, "Damage"), kDamage);
+    v_.lieWithTime = xml_txt_float(xml_child(def, "LieWithTime"), kLieWithTime);
+    v_.fadeTime = xml_txt_float(xml_child(def, "FadeTime"), kFadeTime);
+    v_.flying = xml_txt_bool(xml_child(def, "Flying"), false);
+    v_.vantagePoint = xml_txt_point(xml_child(def, "VantagePoint"), eng::Vec2(0.f, 0.f));
+    v_.dropGear = xml_txt_float(xml_child(def, "DropGear"), kDropGear);
     readResistant(def);
 }
 
 EnemyInfo::EnemyInfo(const EnemyInfo* o) {
-    if (!o) return;
-    health_ = o->health_;
-    speed_ = o->speed_;
-    cash_ = o->cash_;
-    score_ = o->score_;
-    damage_ = o->damage_;
-    lieWithTime_ = o->lieWithTime_;
-    fadeTime_ = o->fadeTime_;
-    flying_ = o->flying_;
-    vantagePoint_ = o->vantagePoint_;
-    dropGear_ = o->dropGear_;
-    resistant_ = o->resistant_;
-    healthModifier_ = o->healthModifier_;
+    if (o) v_ = o->v_;
 }
 
 void EnemyInfo::readResistant(XmlNode def) {
-    std::string text = xml_txt_str(xml_child(def, "Resistant"), "unknown");
-    // Words are split at single blanks, so doubled blanks give empty words that match nothing.
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(' ', start);
-        if (end == std::string::npos) end = text.size();
-        tower_t t = towerTypeFromName(text.substr(start, end - start));
-        if (t != TowerNone) resistant_.set(size_t(t));
-        start = end + 1;
-    }
+    v_.resistant = towerTypesFromList(xml_txt_str(xml_child(def, "Resistant"), "unknown"));
 }
 
 bool EnemyInfo::isResistant(int type) const {
-    return type >= 0 && type < TowerTypeCount && resistant_.test(size_t(type));
+    return type >= 0 && type < TowerTypeCount && v_.resistant.test(size_t(type));
 }
 
 bool EnemyInfo::dropsGear(uint32_t draw31, double modifier, float dropGear) {
@@ -63,7 +42,7 @@ bool EnemyInfo::dropsGear(uint32_t draw31, double modifier, float dropGear) {
 }
 
 bool EnemyInfo::isDropGear() const {
-    return dropsGear(eng::randomU32() >> 1, gearModifier(), dropGear_);
+    return dropsGear(eng::randomU32() >> 1, gearModifier(), v_.dropGear);
 }
 
 void EnemyInfo::setGearModifierSource(GearModifierSource source) {

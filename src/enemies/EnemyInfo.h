@@ -28,25 +28,25 @@ public:
     // A full copy: resistances and health modifier included.
     explicit EnemyInfo(const EnemyInfo* other);
 
-    float getHealth() const { return health_; }
-    void setHealth(float v) { health_ = v; }
-    float getSpeed() const { return speed_; }
-    void setSpeed(float v) { speed_ = v; }
-    double getCash() const { return cash_; }
-    void setCash(double v) { cash_ = v; }
-    double getScore() const { return score_; }
-    void setScore(double v) { score_ = v; }
+    float getHealth() const { return v_.health; }
+    void setHealth(float v) { v_.health = v; }
+    float getSpeed() const { return v_.speed; }
+    void setSpeed(float v) { v_.speed = v; }
+    double getCash() const { return v_.cash; }
+    void setCash(double v) { v_.cash = v; }
+    double getScore() const { return v_.score; }
+    void setScore(double v) { v_.score = v; }
     // 0 or less costs the castle nothing.
-    int getDamage() const { return damage_; }
-    void setDamage(int v) { damage_ = v; }
-    float lieWithTime() const { return lieWithTime_; }
-    float fadeTime() const { return fadeTime_; }
-    bool flying() const { return flying_; }
-    eng::Vec2 vantagePoint() const { return vantagePoint_; }
+    int getDamage() const { return v_.damage; }
+    void setDamage(int v) { v_.damage = v; }
+    float lieWithTime() const { return v_.lieWithTime; }
+    float fadeTime() const { return v_.fadeTime; }
+    bool flying() const { return v_.flying; }
+    eng::Vec2 vantagePoint() const { return v_.vantagePoint; }
     // Percent chance of a gem on a kill.
-    float dropGear() const { return dropGear_; }
-    float getHealthModifier() const { return healthModifier_; }
-    void setHealthModifier(float v) { healthModifier_ = v; }
+    float dropGear() const { return v_.dropGear; }
+    float getHealthModifier() const { return v_.healthModifier; }
+    void setHealthModifier(float v) { v_.healthModifier = v; }
 
     // Immune to that tower type; false for any value outside 0 … 6.
     bool isResistant(int type) const;
@@ -67,18 +67,22 @@ public:
 private:
     void readResistant(XmlNode def);
 
-    float health_ = kHealth;
-    float speed_ = kSpeed;
-    double cash_ = kCash;
-    double score_ = kScore;
-    int damage_ = kDamage;
-    float lieWithTime_ = kLieWithTime;
-    float fadeTime_ = kFadeTime;
-    bool flying_ = false;
-    eng::Vec2 vantagePoint_{0.f, 0.f};
-    float dropGear_ = kDropGear;
-    std::bitset<TowerTypeCount> resistant_;
-    float healthModifier_ = 1.f;
+    // Every value of a definition, so that a copy takes them all at once.
+    struct Values {
+        float health = kHealth;
+        float speed = kSpeed;
+        double cash = kCash;
+        double score = kScore;
+        int damage = kDamage;
+        float lieWithTime = kLieWithTime;
+        float fadeTime = kFadeTime;
+        bool flying = false;
+        eng::Vec2 vantagePoint{0.f, 0.f};
+        float dropGear = kDropGear;
+        std::bitset<TowerTypeCount> resistant;
+        float healthModifier = 1.f;
+    };
+    Values v_;
 };
 
 // Parses each definition element once; entries live as long as the manager.

@@ -6,8 +6,6 @@ namespace {
 const char* const kKindNames[EnemyKindCount] = {"skelet", "spider", "ogre",    "ghost", "gargoyle",
                                                 "tank",   "sheep",  "demon",   "zapp",  "iceman",
                                                 "rat",    "skull",  "electron"};
-const char* const kTowerNames[TowerTypeCount] = {"ligth",  "heavy",   "ice",  "megalighting",
-                                                 "poison", "bigboom", "blade"};
 
 std::string lower(const std::string& s) {
     std::string r(s);
@@ -26,17 +24,6 @@ int enemyKindFromName(const std::string& name) {
 
 const char* enemyKindName(int kind) {
     return kind >= 0 && kind < EnemyKindCount ? kKindNames[kind] : nullptr;
-}
-
-tower_t towerTypeFromName(const std::string& name) {
-    std::string l = lower(name);
-    for (int i = 0; i < TowerTypeCount; ++i)
-        if (l == kTowerNames[i]) return tower_t(i);
-    return TowerNone;
-}
-
-const char* towerTypeName(int type) {
-    return type >= 0 && type < TowerTypeCount ? kTowerNames[type] : nullptr;
 }
 
 EnemyClass enemyClassFromName(const std::string& name) {

@@ -2,6 +2,7 @@
 #include "shop/ItemMng.h"
 #include "base/CALog.h"
 #include "base/EventMng.h"
+#include "data/StringsFormat.h"
 #include "data/Stringss.h"
 #include "data/XmlTree.h"
 #include "progress/Profile.h"
@@ -12,31 +13,6 @@
 #include <cstdio>
 
 namespace {
-
-// The description is a format with one integer placeholder. It comes from a document that
-// may be downloaded, so it is never handed to printf: "%d" takes the amount, "%%" is a
-// percent sign, and anything else stays as written.
-std::string formatAmount(const std::string& text, int amount) {
-    std::string out;
-    bool done = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size()) {
-            if (text[i + 1] == '%') {
-                out += '%';
-                ++i;
-                continue;
-            }
-            if (text[i + 1] == 'd' && !done) {
-                out += std::to_string(amount);
-                done = true;
-                ++i;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
 
 int saturatedAdd(int a, int b) {
     int64_t v = int64_t(a) + b;
@@ -65,8 +41,9 @@ Item::Item(XmlNode item) {
     consumable_ = xml_txt_bool(xml_child(item, "consumable"), true);
     for (const auto& a : xml_attributes(xml_child(item, "give")))
         give_.emplace_back(a.first, textToInt(a.second.c_str()));
+    // The text comes from a document that may be downloaded: filled, never used as a format.
     for (const auto& g : give_)
-        desc_ = formatAmount(desc_, g.second);
+        desc_ = formatText(desc_, g.second);
     if (XmlNode data = xml_child(item, "data")) {
         holder_ = xml_new("item");
         data_ = xml_add_copy(holder_, data);

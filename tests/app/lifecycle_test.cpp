@@ -20,7 +20,9 @@ TEST_F(LifecycleTest, LaunchRunsItsStepsInOrderAndShowsTheSplashAtTheNextFrame) 
 
     // The splash reads its layout document on the way; those look-ups are not launch steps.
     eng::LogSink sink = eng::setLogSink([this](const std::string& l) {
-        if (l.rfind("_parseXmlFile", 0) != 0 && l.rfind("fullPath=", 0) != 0) steps += l + ";";
+        if (l.rfind("_parseXmlFile", 0) != 0 && l.rfind("fullPath=", 0) != 0 &&
+            l.rfind("hook empty: ", 0) != 0)
+            steps += l + ";";
     });
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     eng::setLogSink(sink);

@@ -4,9 +4,16 @@
 #include "data/Scramble.h"
 #include "data/XmlDB.h"
 #include "support/TestLog.h"
+#include <atomic>
 #include <csignal>
+#include <fcntl.h>
+#include <future>
+#include <memory>
 #include <random>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
+#include <tuple>
 
 namespace {
 std::string scrambled(std::string s) {
@@ -339,4 +346,129 @@ TEST_F(PlayerFiles, UnreadableFileIsKeptAsideNotOverwritten) {
         EXPECT_EQ(readFile(file + ".bak"), scrambled(good)) << c.what;
         EXPECT_EQ(tagOf(base), "newer") << c.what;
     }
+}
+
+namespace {
+// Takes every free file descriptor of the process for its lifetime.
+struct NoFreeDescriptors {
+    rlimit old{};
+    std::vector<int> fds;
+    NoFreeDescriptors() {
+        ::getrlimit(RLIMIT_NOFILE, &old);
+        rlimit low = old;
+        low.rlim_cur = std::min<rlim_t>(old.rlim_cur, 512);
+        ::setrlimit(RLIMIT_NOFILE, &low);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            fds.push_back(fd);
+    }
+    ~NoFreeDescriptors() {
+        for (int fd : fds)
+            ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &old);
+    }
+};
+} // namespace
+
+TEST_F(PlayerFiles, FileThatCannotBeReadNowIsKeptAndNotSavedOver) {
+    const std::string file = datName("profile");
+    const std::string base = path("profile");
+    const std::string mine = scrambled("<Save v='mine'/>");
+    const std::string older = scrambled("<Save v='older'/>");
+    enum Way { NoDescriptors, Folder, Fifo, Device, DanglingLink };
+    for (Way way : {NoDescriptors, Folder, Fifo, Device, DanglingLink}) {
+        SCOPED_TRACE(way);
+        ::system(("rm -rf '" + path(file) + "'*").c_str());
+        writeFile(file + ".bak", older);
+        if (way == NoDescriptors) writeFile(file, mine);
+        if (way == Folder) ::mkdir(path(file).c_str(), 0755);
+        if (way == Fifo) {
+            ASSERT_EQ(::mkfifo(path(file).c_str(), 0644), 0);
+        }
+        if (way == Device) {
+            ASSERT_EQ(::symlink("/dev/zero", path(file).c_str()), 0);
+        }
+        if (way == DanglingLink) {
+            ASSERT_EQ(::symlink(path("nowhere").c_str(), path(file).c_str()), 0);
+        }
+
+        // A FIFO without a writer would block a plain open for ever.
+        auto load = std::async(std::launch::async, [&] {
+            std::unique_ptr<NoFreeDescriptors> none(way == NoDescriptors ? new NoFreeDescriptors : nullptr);
+            FS::Load status = FS::Load::Ok;
+            XmlNode d = FS::decodeXmlFile(base, "Save", &status);
+            XmlNode again = FS::encodeXmlFile(base, d) ? d : nullptr;
+            XmlNode fresh = makeDoc("fresh", 1);
+            bool saved = FS::encodeXmlFile(base, fresh);
+            xml_free(fresh);
+            xml_free(d);
+            return std::make_tuple(d, status, saved, again);
+        });
+        if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            int unblock = ::open(path(file).c_str(), O_WRONLY | O_NONBLOCK);
+            load.wait();
+            ::close(unblock);
+            FAIL() << "the load hangs";
+        }
+        auto [doc, status, saved, again] = load.get();
+        EXPECT_EQ(doc, nullptr) << "the game starts on defaults";
+        EXPECT_EQ(status, FS::Load::Unreadable);
+        EXPECT_FALSE(saved) << "a save would rotate the unread file away";
+        EXPECT_FALSE(fileExists(file + ".corrupt"));
+        EXPECT_EQ(readFile(file + ".bak"), older);
+        EXPECT_TRUE(FS::isSaveRefused(base));
+        if (way == NoDescriptors) {
+            EXPECT_EQ(readFile(file), mine);
+        }
+        if (way == Folder) {
+            struct stat st;
+            EXPECT_TRUE(::stat(path(file).c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+        }
+
+        // Once the file reads again, saves go on as usual.
+        ::system(("rm -rf '" + path(file) + "'").c_str());
+        if (way == NoDescriptors) writeFile(file, mine);
+        EXPECT_EQ(tagOf(base), way == NoDescriptors ? "mine" : "older");
+        EXPECT_FALSE(FS::isSaveRefused(base));
+        save(base, "fresh");
+        EXPECT_EQ(tagOf(base), "fresh");
+    }
+}
+
+TEST_F(PlayerFiles, QuarantineKeepsTheLastFewBrokenCopies) {
+    const std::string file = datName("userdata");
+    const int broken = FS::kKeptCorrupt + 2;
+    for (int i = 0; i < broken; ++i) {
+        writeFile(file, "broken " + std::to_string(i));
+        FS::Load status;
+        EXPECT_EQ(FS::decodeXmlFile(path("userdata"), "Save", &status), nullptr);
+        EXPECT_EQ(status, FS::Load::Broken);
+    }
+    // Newest without a number, then older ones; none beyond the limit.
+    for (int k = 0; k < FS::kKeptCorrupt; ++k) {
+        std::string name = file + ".corrupt" + (k ? "." + std::to_string(k) : "");
+        EXPECT_EQ(readFile(name), "broken " + std::to_string(broken - 1 - k)) << name;
+    }
+    EXPECT_FALSE(fileExists(file + ".corrupt." + std::to_string(FS::kKeptCorrupt)));
+}
+
+TEST_F(PlayerFiles, MainFileIsNeverMissingWhileSaving) {
+    const std::string base = path("profile");
+    const std::string main = path(datName("profile"));
+    save(base, "first");
+    std::atomic<bool> done{false};
+    std::atomic<int> missing{0};
+    std::thread watcher([&] {
+        struct stat st;
+        while (!done)
+            if (::stat(main.c_str(), &st) != 0) ++missing;
+    });
+    XmlNode d = makeDoc("next", 1);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(FS::encodeXmlFile(base, d));
+    done = true;
+    watcher.join();
+    xml_free(d);
+    EXPECT_EQ(missing, 0) << "moments in which only the backup existed";
+    EXPECT_EQ(tagOf(base), "next");
+    EXPECT_EQ(readFile(datName("profile") + ".bak"), readFile(datName("profile")));
 }

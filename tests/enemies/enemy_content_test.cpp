@@ -49,6 +49,7 @@ TEST_F(EnemyContentTest, SampleEnemiesParse) {
     std::set<std::string> names;
     for (XmlNode def = xml_child_first(root); def; def = xml_ordered(def)) {
         std::string name = xml_name(def)->c_str();
+        if (name == "HeroBomber") continue; // the hero's own sheet and states: its tests check them
         SCOPED_TRACE(name);
         names.insert(name);
         EXPECT_NE(EnemyFactory::classOf(def), EnemyClass::Unknown);

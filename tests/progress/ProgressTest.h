@@ -23,6 +23,7 @@ protected:
         ItemMng::getInstance();
         LevelMng::getInstance();
         Profile::getInstance();
+        savedSearchPaths_ = eng::FileUtils::instance().getSearchPaths();
         DataTest::SetUp();
         savedWritable_ = eng::FileUtils::instance().getWritablePath();
         eng::FileUtils::instance().setWritablePath(dir_ + "home/files/");
@@ -35,7 +36,9 @@ protected:
         progressSeams() = ProgressSeams();
         EventMng::getInstance().clear();
         XmlDB::getInstance()->clear();
+        // Read again from the folders the other tests use, so nothing of this test stays.
         eng::FileUtils::instance().setWritablePath(savedWritable_);
+        eng::FileUtils::instance().setSearchPaths(savedSearchPaths_);
         start();
         EventMng::getInstance().clear();
         XmlDB::getInstance()->clear();
@@ -82,6 +85,7 @@ protected:
 
 private:
     std::string savedWritable_;
+    std::vector<std::string> savedSearchPaths_;
 };
 
 // Records the events it hears: id and the int payload (or -1 without one).

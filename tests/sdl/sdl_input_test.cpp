@@ -2,6 +2,7 @@
 #include "SdlTestSupport.h"
 #include "scene/Layer.h"
 #include <sstream>
+#include <vector>
 
 using namespace eng;
 
@@ -157,6 +158,40 @@ TEST_F(SdlInput, MinimiseAndRestoreSendTheAppToTheBackgroundAndBack) {
     feed({window(SDL_WINDOWEVENT_RESTORED), window(SDL_WINDOWEVENT_MINIMIZED), window(SDL_WINDOWEVENT_HIDDEN),
           window(SDL_WINDOWEVENT_RESTORED), window(SDL_WINDOWEVENT_SHOWN)});
     EXPECT_EQ(log, "bg;fg;");
+}
+
+TEST_F(SdlInput, ShownAndHiddenAreNoTripToTheBackground) {
+    RecordingApp app(&log);
+    feed({window(SDL_WINDOWEVENT_SHOWN), window(SDL_WINDOWEVENT_HIDDEN), window(SDL_WINDOWEVENT_SHOWN),
+          window(SDL_WINDOWEVENT_EXPOSED)});
+    EXPECT_EQ(log, "");
+}
+
+TEST_F(SdlInput, ClosingTheWindowSavesAsTheBackgroundDoesAndEnds) {
+    struct Case {
+        const char* what;
+        std::vector<SDL_Event> events;
+        const char* expected;
+    };
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    const Case cases[] = {
+        {"close", {window(SDL_WINDOWEVENT_CLOSE)}, "bg;"},
+        {"close then quit", {window(SDL_WINDOWEVENT_CLOSE), quit}, "bg;"},
+        {"quit", {quit}, "bg;"},
+        // Already in the background: it saved then.
+        {"minimised, then closed", {window(SDL_WINDOWEVENT_MINIMIZED), window(SDL_WINDOWEVENT_CLOSE)}, "bg;"},
+    };
+    for (const Case& c : cases) {
+        SdlBackend fresh;
+        ASSERT_TRUE(fresh.openOffscreen(64, 64)) << fresh.error();
+        log.clear();
+        RecordingApp app(&log);
+        for (SDL_Event e : c.events)
+            ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        EXPECT_FALSE(fresh.pollEvents(Director::instance())) << c.what;
+        EXPECT_EQ(log, c.expected) << c.what;
+    }
 }
 
 TEST_F(SdlInput, DeviceResetAsksForTexturesAgain) {

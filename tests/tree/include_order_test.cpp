@@ -190,7 +190,7 @@ TEST(IncludeOrder, EngineIncludesNothingOfTheGame) {
 TEST(IncludeOrder, SharedTablesIncludeNothingOfTheGame) {
     for (const std::string& table : kSharedTables) {
         fs::path p = kRoot / "src" / table;
-        if (!fs::exists(p)) continue; // listed ahead of its folder
+        ASSERT_TRUE(fs::exists(p)) << table;
         for (const Include& inc : quotedIncludes(readAll(p)))
             EXPECT_LT(rankOf(folderOf(inc.path)), 0) << table << ":" << inc.line << ": " << inc.path;
     }

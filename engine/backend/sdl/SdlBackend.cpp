@@ -243,9 +243,18 @@ int SdlBackend::fingerSlot(SDL_FingerID f, bool create) {
     return id;
 }
 
+// A desktop game ends only by closing its window: the game gets the same chance to save as
+// when it goes to the background, once.
+void SdlBackend::appEnds(Director& d) {
+    if (background_) return;
+    background_ = true;
+    d.handleEnterBackground();
+}
+
 bool SdlBackend::handleEvent(const SDL_Event& e, Director& d) {
     switch (e.type) {
     case SDL_QUIT:
+        appEnds(d);
         return false;
 
     case SDL_MOUSEBUTTONDOWN:
@@ -308,15 +317,14 @@ bool SdlBackend::handleEvent(const SDL_Event& e, Director& d) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             d.setFrameSize(frameSize());
             break;
+        // Not HIDDEN and SHOWN: some window systems send that pair while a window is made.
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN:
             if (!background_) {
                 background_ = true;
                 d.handleEnterBackground();
             }
             break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
             if (background_) {
                 background_ = false;
@@ -331,6 +339,7 @@ bool SdlBackend::handleEvent(const SDL_Event& e, Director& d) {
             }
             break;
         case SDL_WINDOWEVENT_CLOSE:
+            appEnds(d);
             return false;
         default:
             break;

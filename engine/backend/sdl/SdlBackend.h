@@ -69,6 +69,7 @@ public:
     SDL_Window* window() const { return window_; }
 
 private:
+    void appEnds(Director& d);
     void close();
     bool initSdl(Uint32 flags);
     Vec2 toPixels(int x, int y) const;

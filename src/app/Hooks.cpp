@@ -1,0 +1,128 @@
+#include "app/Hooks.h"
+#include "base/CALog.h"
+#include "battle/BattleSeams.h"
+#include "battle/GameSeams.h"
+#include "battle/LevelSeams.h"
+#include "data/Stringss.h"
+#include "data/Text.h"
+#include "gui/DlgMng.h"
+#include "hero/Hero.h"
+#include "hero/PlayerSeams.h"
+#include "hud/GameHUD.h"
+#include "hud/TowerMenu.h"
+#include "paths/Road.h"
+#include "progress/LevelMng.h"
+#include "progress/ProgressSeams.h"
+#include "progress/UserData.h"
+#include "shop/ItemMng.h"
+
+namespace {
+constexpr int kMoneyItem = 300;
+constexpr int kHeroItem = 234;
+
+LevelInfo* levelInfo(int index) {
+    return LevelMng::getInstance()->getInfo(index);
+}
+} // namespace
+
+void installHooks() {
+    GameSeams& g = gameSeams();
+    g.userDataInt = [](const std::string& key, int def) { return ud_get_int(key, def); };
+    g.userDataSetInt = [](const std::string& key, int value) {
+        ud_set_int(value, key);
+        ud_serialize();
+    };
+    g.levelsCount = [] { return LevelMng::getInstance()->levelsCount(); };
+    RoadMng::install(); // g.rebuildRoads
+    g.localizedString = [](const std::string& key) -> std::string {
+        Text* t = Stringss::getInstance().getString(key);
+        return t ? std::string(t->c_str()) : std::string();
+    };
+
+    LevelSeams& l = levelSeams();
+    l.levelFile = [](int index) {
+        LevelInfo* info = levelInfo(index);
+        return info ? info->file() : std::string();
+    };
+    l.moneyModifier = [] { return ItemMng::getInstance()->ownedModifier(kMoneyItem); };
+    l.heroOwned = [] { return ItemMng::getInstance()->isPurchased(kHeroItem); };
+
+    // The hero, sent to where it stands: at rest.
+    l.newHero = [](XmlNode heroBomber) -> GameObj* {
+        Hero* h = Hero::newFromXml(heroBomber);
+        if (!h) return nullptr;
+        h->moveToPosition(h->getPosition());
+        h->setState(EnemyRun);
+        return h;
+    };
+
+    BattleSeams& b = battleSeams();
+    // The battle's dialogs whose owners exist; the other slots stay empty.
+    b.newDialog = [](int slot) -> Dialog* {
+        if (slot == DlgHud) return GameHUD::create();
+        return nullptr;
+    };
+    b.tryUseAbility = [](eng::Touch* touch) {
+        if (TowerMenu* m = battleTowerMenu()) m->tryUseAbility(touch);
+    };
+    b.levelComplete = [](int index) { LevelMng::getInstance()->levelComplete(index); };
+    b.setEarnedStars = [](int index, int stars) {
+        if (LevelInfo* info = levelInfo(index)) info->setEarnedStars(stars);
+    };
+}
+
+std::vector<HookState> hookStates() {
+    const GameSeams& g = gameSeams();
+    const LevelSeams& l = levelSeams();
+    const BattleSeams& b = battleSeams();
+    const ProgressSeams& p = progressSeams();
+    const PlayerSeams& pl = playerSeams();
+    // Beside each hook still empty: the folder whose subsystem fills it.
+    return {
+        {"game.userDataInt", bool(g.userDataInt)},
+        {"game.userDataSetInt", bool(g.userDataSetInt)},
+        {"game.levelsCount", bool(g.levelsCount)},
+        {"game.statisticsMoney", bool(g.statisticsMoney)}, // progress: battle statistics
+        {"game.rebuildRoads", bool(g.rebuildRoads)},
+        {"game.localizedString", bool(g.localizedString)},
+
+        {"level.levelFile", bool(l.levelFile)},
+        {"level.moneyModifier", bool(l.moneyModifier)},
+        {"level.newWaveMng", bool(l.newWaveMng)},                 // enemies: waves
+        {"level.newTowerRange", bool(l.newTowerRange)},           // towers: range display
+        {"level.ensureAchievements", bool(l.ensureAchievements)}, // progress: achievements
+        {"level.heroOwned", bool(l.heroOwned)},
+        {"level.newHero", bool(l.newHero)},
+        {"level.savedBattle", bool(l.savedBattle)},         // progress: saved games
+        {"level.restoreObject", bool(l.restoreObject)},     // enemies, towers: saved objects
+        {"level.startStatistics", bool(l.startStatistics)}, // progress: battle statistics
+
+        {"battle.newDialog", bool(b.newDialog)},
+        {"battle.newSpawnPointers", bool(b.newSpawnPointers)}, // enemies: spawn arrows
+        {"battle.newBuyItem", bool(b.newBuyItem)},             // shop: in-battle purchase
+        {"battle.saveGame", bool(b.saveGame)},                 // progress: saved games
+        {"battle.finishStatistics", bool(b.finishStatistics)}, // progress: battle statistics
+        {"battle.levelComplete", bool(b.levelComplete)},
+        {"battle.earnedStars", bool(b.earnedStars)}, // progress: best scores and rank
+        {"battle.setEarnedStars", bool(b.setEarnedStars)},
+        {"battle.showHelp", bool(b.showHelp)},       // hud: in-battle help
+        {"battle.helpShowing", bool(b.helpShowing)}, // hud: in-battle help
+        {"battle.setHelpNext", bool(b.setHelpNext)}, // hud: in-battle help
+        {"battle.skipHelp", bool(b.skipHelp)},       // hud: in-battle help
+        {"battle.tryUseAbility", bool(b.tryUseAbility)},
+        {"battle.openTowerMenu", bool(b.openTowerMenu)}, // hud: upgrade menu
+        {"battle.collectGem", bool(b.collectGem)},       // enemies: gem drops
+
+        {"progress.gotGear", bool(p.gotGear)},                       // platform: host bridge
+        {"progress.reloadStore", bool(p.reloadStore)},               // platform: host bridge
+        {"progress.achievementsPlayer", bool(p.achievementsPlayer)}, // progress: achievements
+
+        {"player.shopShowItem", bool(pl.shopShowItem)}, // shop: shop screens
+        {"player.showAlert", bool(pl.showAlert)},       // platform: host bridge
+    };
+}
+
+void logEmptyHooks() {
+    for (const HookState& h : hookStates())
+        if (!h.filled) CALog("hook empty: %s", h.name);
+}

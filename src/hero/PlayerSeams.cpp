@@ -1,0 +1,6 @@
+#include "hero/PlayerSeams.h"
+
+PlayerSeams& playerSeams() {
+    static PlayerSeams seams;
+    return seams;
+}

@@ -1,0 +1,115 @@
+// The start-up file that fills the hook tables: it names every hook, the filled ones reach
+// their owners, and the launch logs each empty one once.
+#include "AppTestSupport.h"
+#include "app/AppDelegate.h"
+#include "app/Hooks.h"
+#include "battle/BattleSeams.h"
+#include "battle/GameSeams.h"
+#include "battle/LevelSeams.h"
+#include "hero/PlayerSeams.h"
+#include "progress/ProgressTest.h"
+#include <map>
+
+namespace {
+
+// Every member of a table is a std::function, and they all have one size.
+template <class Table> size_t membersOf() {
+    static_assert(sizeof(Table) % sizeof(std::function<void()>) == 0, "a table holds only functions");
+    return sizeof(Table) / sizeof(std::function<void()>);
+}
+
+size_t namedIn(const std::string& table) {
+    size_t n = 0;
+    for (const HookState& h : hookStates())
+        n += std::string(h.name).rfind(table + ".", 0) == 0;
+    return n;
+}
+
+// Keeps the process-wide tables as they were.
+struct SavedTables {
+    GameSeams game = gameSeams();
+    LevelSeams level = levelSeams();
+    BattleSeams battle = battleSeams();
+    ProgressSeams progress = progressSeams();
+    PlayerSeams player = playerSeams();
+    ~SavedTables() {
+        playerSeams() = player;
+        gameSeams() = game;
+        levelSeams() = level;
+        battleSeams() = battle;
+        progressSeams() = progress;
+    }
+};
+
+} // namespace
+
+TEST(Hooks, EveryHookOfEveryTableIsNamed) {
+    EXPECT_EQ(membersOf<GameSeams>(), namedIn("game"));
+    EXPECT_EQ(membersOf<LevelSeams>(), namedIn("level"));
+    EXPECT_EQ(membersOf<BattleSeams>(), namedIn("battle"));
+    EXPECT_EQ(membersOf<ProgressSeams>(), namedIn("progress"));
+    EXPECT_EQ(membersOf<PlayerSeams>(), namedIn("player"));
+    std::map<std::string, int> seen;
+    for (const HookState& h : hookStates())
+        EXPECT_EQ(1, ++seen[h.name]) << h.name;
+}
+
+using HooksFilled = ProgressTest;
+
+TEST_F(HooksFilled, FilledHooksReachTheirOwners) {
+    SavedTables saved;
+    game("<game><Levels><Level id=\"1\"><File>first</File></Level>"
+         "<Level id=\"2\"><File>second</File></Level></Levels></game>");
+    start();
+    gameSeams() = GameSeams();
+    levelSeams() = LevelSeams();
+    battleSeams() = BattleSeams();
+    installHooks();
+
+    const GameSeams& g = gameSeams();
+    ASSERT_TRUE(g.userDataInt && g.userDataSetInt && g.levelsCount && g.rebuildRoads && g.localizedString);
+    EXPECT_EQ(2, g.levelsCount());
+    EXPECT_EQ(5, g.userDataInt("hookKey", 5));
+    g.userDataSetInt("hookKey", 7);
+    EXPECT_EQ(7, ud_get_int("hookKey", 0));
+    EXPECT_NE(std::string::npos, plain(ud()).find("hookKey")); // written at once
+    EXPECT_EQ(7, g.userDataInt("hookKey", 0));
+
+    const LevelSeams& l = levelSeams();
+    ASSERT_TRUE(l.levelFile && l.moneyModifier && l.heroOwned);
+    EXPECT_EQ("second", l.levelFile(1));
+    EXPECT_EQ("", l.levelFile(2));
+    EXPECT_EQ("", l.levelFile(-1));
+    EXPECT_FALSE(l.heroOwned());
+    EXPECT_DOUBLE_EQ(1, l.moneyModifier());
+
+    const BattleSeams& b = battleSeams();
+    ASSERT_TRUE(b.levelComplete && b.setEarnedStars);
+    b.levelComplete(0);
+    EXPECT_TRUE(LevelMng::getInstance()->isPassed(0));
+    b.setEarnedStars(0, 2);
+    EXPECT_EQ(2, LevelMng::getInstance()->getInfo(0)->getEarnedStars());
+    b.setEarnedStars(9, 3); // no such level: nothing
+}
+
+using HooksAtLaunch = AppFrameTest;
+
+TEST_F(HooksAtLaunch, TheLaunchLogsEachEmptyHookOnce) {
+    SavedTables saved;
+    std::map<std::string, int> logged;
+    size_t lines = 0;
+    AppDelegate app;
+    eng::LogSink sink = eng::setLogSink([&](const std::string& l) {
+        if (l.rfind("hook empty: ", 0) == 0) ++lines, ++logged[l.substr(12)];
+    });
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    eng::setLogSink(sink);
+
+    size_t empty = 0;
+    for (const HookState& h : hookStates()) {
+        EXPECT_EQ(h.filled ? 0 : 1, logged[h.name]) << h.name;
+        empty += !h.filled;
+    }
+    EXPECT_EQ(empty, lines);                  // and no line for a name outside the tables
+    EXPECT_EQ(0, logged["game.userDataInt"]); // filled by the application object
+}

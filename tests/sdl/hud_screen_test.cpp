@@ -1,0 +1,75 @@
+// The battle with its HUD drawn offscreen from the shipped content: the read-outs with the
+// level's start money and lives, the build menu's buttons; screenshots in the artifacts folder.
+#include "SdlTestSupport.h"
+#include "backend/sdl/SdlFont.h"
+#include "hud/HudTestSupport.h"
+#include "text/LabelTTF.h"
+#include <filesystem>
+
+namespace {
+
+class HudScreen : public SdlOffscreen {
+protected:
+    void SetUp() override {
+        SdlOffscreen::SetUp();
+        ASSERT_TRUE(fonts_.ok());
+        eng::setFontRasterizer(&fonts_);
+        eng::Director::instance().setFrameSize(eng::Size(kW, kH));
+        std::filesystem::create_directories(BH_ARTIFACTS_DIR);
+        env.setUp();
+    }
+    void TearDown() override {
+        env.tearDown();
+        eng::setFontRasterizer(nullptr);
+        SdlOffscreen::TearDown();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            eng::Director::instance().step(1.f / 30);
+    }
+    // Screen points (origin bottom left) to frame pixels.
+    Pixel at(float x, float y) const {
+        float s = float(kH) / 768.0f;
+        return pixel(int(x * s), kH - 1 - int(y * s));
+    }
+    float winWidth() const { return eng::Director::instance().getWinSize().width; }
+    void shoot(const char* name) {
+        grab();
+        EXPECT_TRUE(backend.saveScreenshot(std::string(BH_ARTIFACTS_DIR) + "/" + name));
+    }
+    // Pixels near the colour inside the screen-point box.
+    int count(float x0, float y0, float x1, float y1, int r, int g, int b, int tol) const {
+        int n = 0;
+        for (float x = x0; x < x1; x += 1)
+            for (float y = y0; y < y1; y += 1)
+                n += near(at(x, y), r, g, b, tol);
+        return n;
+    }
+
+    eng::SdlFontRasterizer fonts_;
+    HudBattleEnv env;
+};
+
+TEST_F(HudScreen, TheBattleShowsItsReadOutsAndTheBuildMenu) {
+    HudBattleEnv::setGems(12);
+    HudBattleEnv::setCharges(0, 2);
+    HudBattleEnv::setCharges(1, 0);
+    HudBattleEnv::setCharges(2, 1);
+    ASSERT_NE(env.start(), nullptr);
+    frames(3);
+    shoot("battle_hud.png");
+    ASSERT_NE(HudBattleEnv::hud(), nullptr);
+    float dx = winWidth() / 2 - 512; // the layout is centred on the screen
+    // The read-out bars' gold rims and cream digits along the top of the screen (the level's
+    // start money 700 at layout x 292, lives 20 at 492).
+    EXPECT_GT(count(dx + 180, 700, dx + 360, 752, 246, 236, 206, 30), 20);
+    EXPECT_GT(count(dx + 380, 700, dx + 560, 752, 246, 236, 206, 30), 20);
+    EXPECT_GT(count(dx + 180, 700, dx + 360, 752, 236, 196, 92, 30), 40);
+    // The pause button at the left edge, the speed button at the right edge: their gold rings.
+    EXPECT_GT(count(12, 694, 76, 758, 236, 196, 92, 40), 60);
+    EXPECT_GT(count(winWidth() - 77, 694, winWidth() - 13, 758, 236, 196, 92, 40), 60);
+    // The Mega Bomb button at the bottom left: its dark bomb.
+    EXPECT_GT(count(218 - 20, 40, 218 + 20, 70, 40, 40, 48, 20), 40);
+}
+
+} // namespace
