@@ -4,8 +4,7 @@
 #include "SimOutput.h"
 #include "SimRun.h"
 #include "SimScript.h"
-#include "core/Log.h"
-#include <CLI/CLI.hpp>
+#include "common/CommandLine.h"
 #include <cstdio>
 #include <iostream>
 #include <fstream>
@@ -27,7 +26,7 @@ struct Options {
     double waveWait = 5;
     bool csv = false;
     bool noWall = false;
-    std::string assets = BH_ASSETS_DIR;
+    cli::CommonOptions common;
     bool batch = false;
     std::string seeds = "1-10";
     std::string difficulties = "easy,normal,hard";
@@ -66,7 +65,7 @@ std::vector<std::string> runArgs(const Options& o, const char* self, uint64_t se
                                   "--seed",       std::to_string(seed)};
     if (!o.script.empty()) a.insert(a.end(), {"--script", o.script});
     a.insert(a.end(), {"--time-limit", SimJson(o.timeLimit).dump(), "--wave-wait", SimJson(o.waveWait).dump(),
-                       "--assets", o.assets, "--run-line"});
+                       "--assets", o.common.assets, "--run-line"});
     if (o.noWall) a.push_back("--no-wall");
     return a;
 }
@@ -80,7 +79,8 @@ int single(const Options& o, const Script* script) {
     cfg.timeLimit = o.timeLimit;
     cfg.waveWait = o.waveWait;
     cfg.script = script;
-    cfg.assets = o.assets;
+    cfg.assets = o.common.assets;
+    cfg.writable = o.common.writable;
     std::vector<WaveRecord> waves;
     RunSink sink;
     bool print = !o.runLine;
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     app.add_flag("--csv", o.csv, "CSV rows instead of JSON lines");
     app.add_flag("--no-wall", o.noWall,
                  "leave out the wall-clock figures (output then depends only on the input)");
-    app.add_option("--assets", o.assets, "content folder")->check(CLI::ExistingDirectory);
+    cli::addCommonOptions(app, o.common, BH_ASSETS_DIR);
     app.add_flag("--batch", o.batch,
                  "many runs over --seeds and --difficulties, one JSON line each, then a summary");
     app.add_option("--seeds", o.seeds, "batch seeds: numbers and ranges, e.g. 1-20,31");
@@ -158,13 +158,10 @@ int main(int argc, char** argv) {
     app.add_option("--summarize", o.summarizeFile,
                    "read run lines (a file, or - for standard input) and print the summary");
     app.add_flag("--run-line", o.runLine, "print only one \"run\" line (what a batch runs)")->group("");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        int rc = app.exit(e);
-        return rc == 0 ? 0 : ExitLoadFailed;
-    }
-    eng::setLogSink([](const std::string&) {}); // the game's log lines are not the output
+    int rc = 0;
+    if (!cli::parse(app, argc, argv, rc)) return rc == 0 ? 0 : ExitLoadFailed;
+    // The game's log lines are not the output; --verbose shows them on the error stream.
+    cli::RunLog log("/dev/null", o.common.verbose);
 
     if (!o.summarizeFile.empty()) {
         std::vector<std::string> lines;
@@ -186,6 +183,11 @@ int main(int argc, char** argv) {
     }
     if (o.level.empty()) {
         std::fprintf(stderr, "bramble-sim: a level is needed (see --help)\n");
+        return ExitLoadFailed;
+    }
+    std::string assets = cli::checkAssets(o.common.assets);
+    if (!assets.empty()) {
+        std::fprintf(stderr, "bramble-sim: %s\n", assets.c_str());
         return ExitLoadFailed;
     }
     Script script;
