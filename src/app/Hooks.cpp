@@ -5,6 +5,12 @@
 #include "battle/LevelSeams.h"
 #include "data/Stringss.h"
 #include "data/Text.h"
+#include "enemies/Enemy.h"
+#include "enemies/EnemyFactory.h"
+#include "enemies/EnemyInfo.h"
+#include "enemies/EnemySeams.h"
+#include "enemies/SpawnPointers.h"
+#include "enemies/WaveMng.h"
 #include "gui/DlgMng.h"
 #include "hero/Hero.h"
 #include "hero/PlayerSeams.h"
@@ -19,6 +25,7 @@
 namespace {
 constexpr int kMoneyItem = 300;
 constexpr int kHeroItem = 234;
+constexpr int kGemBonusItem = 1000;
 
 LevelInfo* levelInfo(int index) {
     return LevelMng::getInstance()->getInfo(index);
@@ -46,6 +53,11 @@ void installHooks() {
     };
     l.moneyModifier = [] { return ItemMng::getInstance()->ownedModifier(kMoneyItem); };
     l.heroOwned = [] { return ItemMng::getInstance()->isPurchased(kHeroItem); };
+    l.newWaveMng = [](XmlNode waves) -> LevelWaves* { return WaveMng::create(waves); };
+    l.restoreObject = [](int type, XmlNode obj) -> GameObj* {
+        if (type == KindEnemy) return EnemyFactory::restoreEnemy(obj);
+        return nullptr;
+    };
 
     // The hero, sent to where it stands: at rest.
     l.newHero = [](XmlNode heroBomber) -> GameObj* {
@@ -69,6 +81,13 @@ void installHooks() {
     b.setEarnedStars = [](int index, int stars) {
         if (LevelInfo* info = levelInfo(index)) info->setEarnedStars(stars);
     };
+    b.newSpawnPointers = []() -> eng::Node* { return SpawnPointers::create(); };
+
+    EnemySeams& e = enemySeams();
+    // A killed enemy's gem: nothing yet; the gem drops, booked into the profile, fill it.
+    e.dropGem = [](Enemy*, eng::Vec2) {};
+    e.itemActive = [](int id) { return ItemMng::getInstance()->isOwned(id); };
+    EnemyInfo::setGearModifierSource([] { return ItemMng::getInstance()->ownedModifier(kGemBonusItem); });
 }
 
 std::vector<HookState> hookStates() {
@@ -76,6 +95,7 @@ std::vector<HookState> hookStates() {
     const LevelSeams& l = levelSeams();
     const BattleSeams& b = battleSeams();
     const ProgressSeams& p = progressSeams();
+    const EnemySeams& e = enemySeams();
     const PlayerSeams& pl = playerSeams();
     // Beside each hook still empty: the folder whose subsystem fills it.
     return {
@@ -113,10 +133,12 @@ std::vector<HookState> hookStates() {
         {"battle.openTowerMenu", bool(b.openTowerMenu)}, // hud: upgrade menu
         {"battle.collectGem", bool(b.collectGem)},       // enemies: gem drops
 
-        {"progress.gotGear", bool(p.gotGear)},                       // platform: host bridge
-        {"progress.reloadStore", bool(p.reloadStore)},               // platform: host bridge
         {"progress.achievementsPlayer", bool(p.achievementsPlayer)}, // progress: achievements
 
+        {"enemies.dropGem", bool(e.dropGem)},         // enemies: gem drops (a no-op until then)
+        {"enemies.countKill", bool(e.countKill)},     // progress: battle statistics
+        {"enemies.countMissed", bool(e.countMissed)}, // progress: battle statistics
+        {"enemies.itemActive", bool(e.itemActive)},
         {"player.shopShowItem", bool(pl.shopShowItem)}, // shop: shop screens
         {"player.showAlert", bool(pl.showAlert)},       // platform: host bridge
     };

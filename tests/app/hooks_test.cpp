@@ -6,6 +6,8 @@
 #include "battle/BattleSeams.h"
 #include "battle/GameSeams.h"
 #include "battle/LevelSeams.h"
+#include "enemies/EnemyInfo.h"
+#include "enemies/EnemySeams.h"
 #include "hero/PlayerSeams.h"
 #include "progress/ProgressTest.h"
 #include <map>
@@ -31,8 +33,11 @@ struct SavedTables {
     LevelSeams level = levelSeams();
     BattleSeams battle = battleSeams();
     ProgressSeams progress = progressSeams();
+    EnemySeams enemies = enemySeams();
     PlayerSeams player = playerSeams();
     ~SavedTables() {
+        enemySeams() = enemies;
+        EnemyInfo::setGearModifierSource(nullptr);
         playerSeams() = player;
         gameSeams() = game;
         levelSeams() = level;
@@ -48,6 +53,7 @@ TEST(Hooks, EveryHookOfEveryTableIsNamed) {
     EXPECT_EQ(membersOf<LevelSeams>(), namedIn("level"));
     EXPECT_EQ(membersOf<BattleSeams>(), namedIn("battle"));
     EXPECT_EQ(membersOf<ProgressSeams>(), namedIn("progress"));
+    EXPECT_EQ(membersOf<EnemySeams>(), namedIn("enemies"));
     EXPECT_EQ(membersOf<PlayerSeams>(), namedIn("player"));
     std::map<std::string, int> seen;
     for (const HookState& h : hookStates())
