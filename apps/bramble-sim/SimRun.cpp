@@ -11,7 +11,6 @@
 #include "battle/World.h"
 #include "core/Random.h"
 #include "data/XmlDB.h"
-#include "enemies/EnemyInstall.h"
 #include "files/FileUtils.h"
 #include "gui/SceneMng.h"
 #include "progress/LevelMng.h"
@@ -128,8 +127,6 @@ RunResult runBattle(const RunConfig& cfg, const RunSink& sink) {
 
     eng::Director& d = eng::Director::instance();
     AppDelegate app; // fills the hooks as the game's start does
-    // Until the start-up wires the enemies in itself.
-    if (!levelSeams().newWaveMng) installEnemies();
     d.setDesignResolutionSize(1024, 768);
     d.setFrameSize(eng::Size(1024, 768));
     d.setAnimationInterval(1.0 / 30);
