@@ -87,6 +87,9 @@ bool HelloEvents::init() {
         return false;
     }
     if (!initSimple()) return false;
+    // No pause of an earlier screen lives on here (a restart or a trip to the shop asked for
+    // one and never took it back): the battle starts with none outstanding.
+    GameResume(this, true);
     setTouchEnabled(true);
     level_ = level;
     level_->activate(this);
@@ -416,7 +419,8 @@ void HelloEvents::keyBackClicked() {
         return;
     }
     DlgMng& dm = DlgMng::getInstance();
-    if (dm.isShow(DlgGameMenu)) return;
+    // One pause per pause menu shown, and none without a menu to take it back.
+    if (dm.isShow(DlgGameMenu) || !dm.getDialog(DlgGameMenu)) return;
     GamePaused(this);
     dm.show(DlgGameMenu);
 }
