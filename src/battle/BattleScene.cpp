@@ -2,6 +2,7 @@
 #include "base/CALog.h"
 #include "gui/DlgMng.h"
 #include "base/EventMng.h"
+#include "base/GameClock.h"
 #include "base/GamePause.h"
 #include "audio/AudioEngine.h"
 #include "battle/BattleSeams.h"
@@ -197,7 +198,7 @@ bool HelloEvents::isWaitScheduled() const {
 // --- the wave loop -------------------------------------------------------------------------
 
 void HelloEvents::update(float dt) {
-    if (IsGamePaused() || !level_) return;
+    if (GameClock::getInstance().isPaused() || !level_) return;
     int state = level_->updater(Game::gameDt(dt));
     switch (state) {
     case WaveCompleted:

@@ -8,11 +8,13 @@
 #include "enemies/EnemyFactory.h"
 #include "enemies/EnemySeams.h"
 #include "enemies/HealthBar.h"
+#include "enemies/Gear.h"
 #include "gui/AnimSprites.h"
 #include "gui/TCActions.h"
 #include "paths/Travelers.h"
 #include "sound/RunSoundMng.h"
 #include "sound/SoundData.h"
+#include "progress/Statistics.h"
 #include <algorithm>
 #include <cmath>
 
@@ -132,7 +134,7 @@ void Enemy::kill() {
     int payload[2] = {kind_, flying() ? 1 : 0};
     Event e = CreateEvent(EventEnemyKilled, this, payload);
     SendEvent(&e);
-    if (info_->isDropGear() && enemySeams().dropGem) enemySeams().dropGem(this, getPosition());
+    if (info_->isDropGear()) Gear::dropAt(getPosition());
     stopRunSound();
     playDieSound();
     payKill();
@@ -144,7 +146,7 @@ void Enemy::payKill() {
     Game& g = Game::getInstance();
     g.addPlayerMoney(info_->getCash());
     g.addPlayerScore(info_->getScore() * g.scoreModifier());
-    if (enemySeams().countKill) enemySeams().countKill(this);
+    StatisticsCollection::getInstance().killEnemy();
 }
 
 void Enemy::missingEnemy() {
@@ -156,7 +158,7 @@ void Enemy::missingEnemy() {
         Event e = CreateEvent(EventEnemyReachedCastle, this, payload);
         SendEvent(&e);
     }
-    if (enemySeams().countMissed) enemySeams().countMissed(this);
+    StatisticsCollection::getInstance().missingEnemy();
     stopRunSound();
     del();
 }
