@@ -3,6 +3,7 @@
 #include "Layouts.h"
 #include "actions/Actions.h"
 #include "app/AppDelegate.h"
+#include "platform/PlatformBridge.h"
 #include "gui/SceneMng.h"
 #include "audio/AudioEngine.h"
 #include "sound/BackgroundMusic.h"
@@ -163,6 +164,7 @@ int main(int argc, char** argv) {
     Options opt;
     int exitCode = 0;
     if (!parse(argc, argv, opt, exitCode)) return exitCode;
+    installDesktopHost(); // logs every host call; online, no store, no video
     std::string noPackage = cli::checkAssets(opt.common.assets);
     if (!noPackage.empty()) {
         std::fprintf(stderr, "bramblehold: %s\n", noPackage.c_str());

@@ -43,6 +43,13 @@ EFFECTS = {
         startR=1, startG=0.8, startB=0.25, startA=1, startVarG=0.1,
         endR=0.9, endG=0.15, endB=0.05, endA=0,
         totalParticles=60),
+    # The ice tower's frost: pale blue mist thrown forward, slower and wider than a flame.
+    "frost_stream": dict(
+        duration=-1, angle=0, angleVar=10, life=0.55, lifeVar=0.15,
+        speed=160, speedVar=25, posVarX=3, posVarY=3, startSize=12, startSizeVar=4, endSize=28,
+        startR=0.75, startG=0.92, startB=1, startA=0.95, startVarB=0.05,
+        endR=0.35, endG=0.6, endB=1, endA=0,
+        totalParticles=60),
 }
 
 

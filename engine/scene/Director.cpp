@@ -1,4 +1,5 @@
 #include "scene/Director.h"
+#include "core/MainThread.h"
 #include "backend/Backend.h"
 #include "backend/Renderer.h"
 #include "scene/Layer.h"
@@ -120,6 +121,9 @@ void Director::setCursorVisible(bool v) {
 
 void Director::step(float dt) {
     if (ended_) return;
+    // Work handed over by other threads (the host's calls) runs before anything of the frame,
+    // and also while paused: a save the host waits for must not wait for the foreground.
+    MainThread::instance().drain();
     if (endRequested_) {
         purgeScene();
         next_.reset();

@@ -1,6 +1,9 @@
 #include "app/AppSeams.h"
+#include "app/GameNotifications.h"
+#include "base/HostServices.h"
 #include "data/GameCfg.h"
 #include "data/Stringss.h"
+#include "progress/UserData.h"
 #include "render/Texture2D.h"
 
 void appCreateSettings() {
@@ -19,6 +22,10 @@ void appRestartPlayTimer() {
     appTrace("restartPlayTimer");
     GameCfg::getInstance()->timer().start(); // counting on from the seconds kept
 }
+void appCheckUserData() {
+    appTrace("checkUserData");
+    UserData::getInstance();
+}
 void appCreateReview() {
     appTrace("createReview");
 }
@@ -33,9 +40,11 @@ void appUpdateServerData() {
 }
 void appClearAllNotifications() {
     appTrace("clearNotifications");
+    clearAllNotifications();
 }
 void appSetupGameNotifications() {
     appTrace("setupNotifications");
+    setupGameNotifications();
 }
 void appSetTextureAlphaFormat() {
     appTrace("alphaFormat4444");

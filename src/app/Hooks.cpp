@@ -5,6 +5,17 @@
 #include "battle/LevelSeams.h"
 #include "data/Stringss.h"
 #include "data/Text.h"
+#include "enemies/Enemy.h"
+#include "enemies/EnemyFactory.h"
+#include "enemies/EnemyInfo.h"
+#include "enemies/EnemySeams.h"
+#include "enemies/SpawnPointers.h"
+#include "enemies/WaveMng.h"
+#include "gui/DlgMng.h"
+#include "hero/Hero.h"
+#include "hero/PlayerSeams.h"
+#include "hud/GameHUD.h"
+#include "hud/TowerMenu.h"
 #include "paths/Road.h"
 #include "progress/LevelMng.h"
 #include "progress/ProgressSeams.h"
@@ -14,6 +25,7 @@
 namespace {
 constexpr int kMoneyItem = 300;
 constexpr int kHeroItem = 234;
+constexpr int kGemBonusItem = 1000;
 
 LevelInfo* levelInfo(int index) {
     return LevelMng::getInstance()->getInfo(index);
@@ -41,12 +53,50 @@ void installHooks() {
     };
     l.moneyModifier = [] { return ItemMng::getInstance()->ownedModifier(kMoneyItem); };
     l.heroOwned = [] { return ItemMng::getInstance()->isPurchased(kHeroItem); };
+    l.newWaveMng = [](XmlNode waves) -> LevelWaves* { return WaveMng::create(waves); };
+    l.restoreObject = [](int type, XmlNode obj) -> GameObj* {
+        if (type == KindEnemy) return EnemyFactory::restoreEnemy(obj);
+        return nullptr;
+    };
+
+    // The hero, sent to where it stands: at rest.
+    l.newHero = [](XmlNode heroBomber) -> GameObj* {
+        Hero* h = Hero::newFromXml(heroBomber);
+        if (!h) return nullptr;
+        h->moveToPosition(h->getPosition());
+        h->setState(EnemyRun);
+        return h;
+    };
 
     BattleSeams& b = battleSeams();
+    // The battle's dialogs whose owners exist; the other slots stay empty.
+    b.newDialog = [](int slot) -> Dialog* {
+        if (slot == DlgHud) return GameHUD::create();
+        return nullptr;
+    };
+    b.tryUseAbility = [](eng::Touch* touch) {
+        if (TowerMenu* m = battleTowerMenu()) m->tryUseAbility(touch);
+    };
     b.levelComplete = [](int index) { LevelMng::getInstance()->levelComplete(index); };
     b.setEarnedStars = [](int index, int stars) {
         if (LevelInfo* info = levelInfo(index)) info->setEarnedStars(stars);
     };
+    b.newSpawnPointers = []() -> eng::Node* { return SpawnPointers::create(); };
+
+    EnemySeams& e = enemySeams();
+    // A killed enemy's gem: nothing yet; the gem drops, booked into the profile, fill it.
+    e.dropGem = [](Enemy*, eng::Vec2) {};
+    e.itemActive = [](int id) { return ItemMng::getInstance()->isOwned(id); };
+    EnemyInfo::setGearModifierSource([] { return ItemMng::getInstance()->ownedModifier(kGemBonusItem); });
+}
+
+void clearHooks() {
+    gameSeams() = GameSeams();
+    levelSeams() = LevelSeams();
+    battleSeams() = BattleSeams();
+    progressSeams() = ProgressSeams();
+    enemySeams() = EnemySeams();
+    playerSeams() = PlayerSeams();
 }
 
 std::vector<HookState> hookStates() {
@@ -54,6 +104,8 @@ std::vector<HookState> hookStates() {
     const LevelSeams& l = levelSeams();
     const BattleSeams& b = battleSeams();
     const ProgressSeams& p = progressSeams();
+    const EnemySeams& e = enemySeams();
+    const PlayerSeams& pl = playerSeams();
     // Beside each hook still empty: the folder whose subsystem fills it.
     return {
         {"game.userDataInt", bool(g.userDataInt)},
@@ -69,12 +121,12 @@ std::vector<HookState> hookStates() {
         {"level.newTowerRange", bool(l.newTowerRange)},           // towers: range display
         {"level.ensureAchievements", bool(l.ensureAchievements)}, // progress: achievements
         {"level.heroOwned", bool(l.heroOwned)},
-        {"level.newHero", bool(l.newHero)},                 // hero
+        {"level.newHero", bool(l.newHero)},
         {"level.savedBattle", bool(l.savedBattle)},         // progress: saved games
         {"level.restoreObject", bool(l.restoreObject)},     // enemies, towers: saved objects
         {"level.startStatistics", bool(l.startStatistics)}, // progress: battle statistics
 
-        {"battle.newDialog", bool(b.newDialog)},               // hud: battle dialogs
+        {"battle.newDialog", bool(b.newDialog)},
         {"battle.newSpawnPointers", bool(b.newSpawnPointers)}, // enemies: spawn arrows
         {"battle.newBuyItem", bool(b.newBuyItem)},             // shop: in-battle purchase
         {"battle.saveGame", bool(b.saveGame)},                 // progress: saved games
@@ -82,17 +134,22 @@ std::vector<HookState> hookStates() {
         {"battle.levelComplete", bool(b.levelComplete)},
         {"battle.earnedStars", bool(b.earnedStars)}, // progress: best scores and rank
         {"battle.setEarnedStars", bool(b.setEarnedStars)},
-        {"battle.showHelp", bool(b.showHelp)},           // hud: in-battle help
-        {"battle.helpShowing", bool(b.helpShowing)},     // hud: in-battle help
-        {"battle.setHelpNext", bool(b.setHelpNext)},     // hud: in-battle help
-        {"battle.skipHelp", bool(b.skipHelp)},           // hud: in-battle help
-        {"battle.tryUseAbility", bool(b.tryUseAbility)}, // hud: build menu
+        {"battle.showHelp", bool(b.showHelp)},       // hud: in-battle help
+        {"battle.helpShowing", bool(b.helpShowing)}, // hud: in-battle help
+        {"battle.setHelpNext", bool(b.setHelpNext)}, // hud: in-battle help
+        {"battle.skipHelp", bool(b.skipHelp)},       // hud: in-battle help
+        {"battle.tryUseAbility", bool(b.tryUseAbility)},
         {"battle.openTowerMenu", bool(b.openTowerMenu)}, // hud: upgrade menu
         {"battle.collectGem", bool(b.collectGem)},       // enemies: gem drops
 
-        {"progress.gotGear", bool(p.gotGear)},                       // platform: host bridge
-        {"progress.reloadStore", bool(p.reloadStore)},               // platform: host bridge
         {"progress.achievementsPlayer", bool(p.achievementsPlayer)}, // progress: achievements
+
+        {"enemies.dropGem", bool(e.dropGem)},         // enemies: gem drops (a no-op until then)
+        {"enemies.countKill", bool(e.countKill)},     // progress: battle statistics
+        {"enemies.countMissed", bool(e.countMissed)}, // progress: battle statistics
+        {"enemies.itemActive", bool(e.itemActive)},
+        {"player.shopShowItem", bool(pl.shopShowItem)}, // shop: shop screens
+        {"player.showAlert", bool(pl.showAlert)},       // platform: host bridge
     };
 }
 

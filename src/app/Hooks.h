@@ -1,8 +1,8 @@
 #pragma once
 // The one place that fills the hook tables (battle/GameSeams.h, battle/LevelSeams.h,
-// battle/BattleSeams.h, progress/ProgressSeams.h). A hook is scaffolding for a subsystem that
-// is not built yet: when its owner lands, the caller calls the owner directly and the hook
-// goes, from the table and from Hooks.cpp.
+// battle/BattleSeams.h, progress/ProgressSeams.h, enemies/EnemySeams.h). A hook is
+// scaffolding for a subsystem that is not built yet: when its owner lands, the caller calls
+// the owner directly and the hook goes, from the table and from Hooks.cpp.
 #include <string>
 #include <vector>
 
@@ -18,3 +18,6 @@ std::vector<HookState> hookStates();
 
 // One line "hook empty: <name>" per hook still empty; the launch writes them.
 void logEmptyHooks();
+
+// Empties every table again (the tests start from empty tables).
+void clearHooks();

@@ -1,24 +1,12 @@
 #include "enemies/EnemyFactory.h"
 #include "base/CALog.h"
-#include "battle/GameObj.h"
+#include "enemies/EnemySheep.h"
+#include "enemies/EnemySpawner.h"
+#include "enemies/EnemyUndead.h"
+#include "enemies/SoldierEnemy.h"
 #include "data/XmlDB.h"
 
 namespace EnemyFactory {
-namespace {
-// Indexed by EnemyClass; slot 0 (Unknown) stays empty.
-constexpr int kClassSlots = 5;
-
-ClassMaker* makers() {
-    static ClassMaker m[kClassSlots];
-    return m;
-}
-
-int slotOf(EnemyClass cls) {
-    int i = int(cls);
-    return i > 0 && i < kClassSlots ? i : 0;
-}
-} // namespace
-
 int str2type(const std::string& name) {
     return enemyKindFromName(name);
 }
@@ -36,22 +24,7 @@ int kindOf(XmlNode def) {
     return str2type(xml_attr_str(def, "type"));
 }
 
-void registerClass(EnemyClass cls, ClassMaker maker) {
-    int i = slotOf(cls);
-    if (i) makers()[i] = std::move(maker);
-}
-
-bool hasClass(EnemyClass cls) {
-    int i = slotOf(cls);
-    return i && bool(makers()[i]);
-}
-
-void clearClasses() {
-    for (int i = 0; i < kClassSlots; ++i)
-        makers()[i] = nullptr;
-}
-
-GameObj* newEnemy(const std::string& name) {
+Enemy* newEnemy(const std::string& name) {
     XmlNode def = findDefinition(name);
     if (!def) {
         CALog("EnemyFactory: no enemy '%s'", name.c_str());
@@ -67,14 +40,33 @@ GameObj* newEnemy(const std::string& name) {
         CALog("EnemyFactory: '%s' has unknown type '%s'", name.c_str(), xml_attr_str(def, "type").c_str());
         return nullptr;
     }
-    const ClassMaker& make = makers()[slotOf(cls)];
-    if (!make) {
-        CALog("EnemyFactory: no class for factory '%s'", enemyClassName(cls));
-        return nullptr;
+    Enemy* enemy = nullptr;
+    switch (cls) {
+    case EnemyClass::Soldier:
+        enemy = SoldierEnemy::newFromXml(def);
+        break;
+    case EnemyClass::Undead:
+        enemy = EnemyUndead::newFromXml(def);
+        break;
+    case EnemyClass::Spawner:
+        enemy = EnemySpawner::newFromXml(def);
+        break;
+    case EnemyClass::Sheep:
+        enemy = EnemySheep::newFromXml(def);
+        break;
+    case EnemyClass::Unknown:
+        break;
     }
-    GameObj* enemy = make(def);
     if (enemy) enemy->activate();
     return enemy;
+}
+
+Enemy* restoreEnemy(XmlNode obj) {
+    Enemy* e = newEnemy(xml_attr_str(obj, "name"));
+    if (!e) return nullptr;
+    eng::RefPtr<Enemy> keep(e);
+    if (!e->deserialize(obj) || e->isDead() || e->isNeedDel()) return nullptr;
+    return e;
 }
 
 } // namespace EnemyFactory

@@ -3,10 +3,9 @@
 // the saved-battle loader create enemies only through newEnemy.
 #include "data/Xml.h"
 #include "enemies/EnemyKinds.h"
-#include <functional>
 #include <string>
 
-class GameObj;
+class Enemy;
 
 namespace EnemyFactory {
 
@@ -20,19 +19,15 @@ EnemyClass classOf(XmlNode def);
 // The kind named by the definition's "type" attribute, or -1.
 int kindOf(XmlNode def);
 
-// The seam the enemy classes fill: each registers its newFromXml, which builds an
-// autoreleased enemy from a definition element (null when it cannot). Until a class has one,
-// newEnemy makes no enemy of that class. An empty function removes the class's entry.
-using ClassMaker = std::function<GameObj*(XmlNode def)>;
-void registerClass(EnemyClass cls, ClassMaker maker);
-bool hasClass(EnemyClass cls);
-// Removes every registration (tests).
-void clearClasses();
+// Looks the name up and builds it with its class's newFromXml, marked active; the result is
+// autoreleased, so the caller retains it. Null (with a log line) when the name has no
+// definition, the definition names no known class or no kind, or the class refuses it (a
+// definition without the pictures its class needs).
+Enemy* newEnemy(const std::string& name);
 
-// Looks the name up and builds it with its class's maker, marked active; the result is
-// autoreleased, so the caller retains it. Null (with a log line for content errors) when the
-// name has no definition, the definition names no known class or no kind, or the class is not
-// registered or fails.
-GameObj* newEnemy(const std::string& name);
+// A saved enemy (the "Obj" element of a saved battle) made again by its "name" and restored
+// from the element; null for a name without a definition and for a corpse, which is not
+// brought back.
+Enemy* restoreEnemy(XmlNode obj);
 
 } // namespace EnemyFactory

@@ -88,8 +88,7 @@ void Spawn::update(float dt) {
 }
 
 Enemy* Spawn::spawnObj() {
-    GameObj* made = EnemyFactory::newEnemy(mob_);
-    auto* e = dynamic_cast<Enemy*>(made);
+    Enemy* e = EnemyFactory::newEnemy(mob_);
     if (!e) {
         CALog("Spawn: '%s' could not be made; the rest of its group is skipped", mob_.c_str());
         released_ = count_;

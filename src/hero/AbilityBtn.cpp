@@ -1,7 +1,7 @@
 #include "hero/AbilityBtn.h"
 #include "gui/Buttons.h"
 #include "hero/Abilities.h"
-#include "hero/PlayerSeams.h"
+#include "progress/Profile.h"
 #include <string>
 
 AbilityBtn::AbilityBtn(UIScaleLabelToggleButton* item, int abilityId) : item_(item), abilityId_(abilityId) {
@@ -14,8 +14,7 @@ void AbilityBtn::setCount(int n) {
 }
 
 void AbilityBtn::refreshCount() {
-    PlayerSeams& s = playerSeams();
-    setCount(s.abilityCount ? s.abilityCount(abilityId_) : 0);
+    setCount(Profile::getInstance()->getAbility(abilityId_));
 }
 
 AbilityProtocol* AbilityBtn::getAbility() const {

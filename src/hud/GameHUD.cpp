@@ -1,14 +1,15 @@
 #include "hud/GameHUD.h"
 #include "base/CALog.h"
 #include "base/EventMng.h"
+#include "gui/DlgMng.h"
 #include "gui/Scene.h"
 #include "battle/Game.h"
 #include "data/AtlasMng.h"
 #include "gui/HUDValUpdate.h"
 #include "gui/WaveValUpdate.h"
 #include "hero/Shield.h"
-#include "hero/PlayerSeams.h"
 #include "hud/TowerMenu.h"
+#include "progress/Profile.h"
 #include "text/LabelTTF.h"
 #include <algorithm>
 
@@ -101,8 +102,7 @@ void GameHUD::updateWaves() {
 
 void GameHUD::updateGear(float dt) {
     (void)dt;
-    PlayerSeams& s = playerSeams();
-    if (gems_) gems_->update(float(s.gems ? s.gems() : 0));
+    if (gems_) gems_->update(float(Profile::getInstance()->getGear()));
 }
 
 void GameHUD::updateAllVal() {
@@ -147,4 +147,9 @@ bool GameHUD::processEvent(Event* e) {
         break;
     }
     return false;
+}
+
+TowerMenu* battleTowerMenu() {
+    auto* hud = dynamic_cast<GameHUD*>(DlgMng::getInstance().getDialog(DlgHud));
+    return hud ? hud->getTowerMenu() : nullptr;
 }

@@ -49,3 +49,6 @@ private:
     TowerMenu* towerMenu_ = nullptr; // a child
     Shield* shield_ = nullptr;       // a child
 };
+
+// The build menu of the HUD in the battle's registry slot; null without one.
+TowerMenu* battleTowerMenu();

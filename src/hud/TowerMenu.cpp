@@ -24,8 +24,9 @@
 #include "gui/TCActions.h"
 #include "hero/AbilityBtn.h"
 #include "hero/Abilities.h"
-#include "hero/PlayerSeams.h"
+#include "progress/Profile.h"
 #include "render/ProgressTimer.h"
+#include "shop/ItemMng.h"
 #include "render/Sprite.h"
 #include "sound/SoundControl.h"
 #include <cmath>
@@ -156,8 +157,7 @@ bool TowerMenu::init() {
         shield_->setEnabled(cheats);
         addChild(shield_, 0, TagShield);
     }
-    LevelSeams& ls = levelSeams();
-    if (ls.heroOwned && ls.heroOwned()) addHeroButton(controls);
+    if (ItemMng::getInstance()->isPurchased(kHeroItem)) addHeroButton(controls);
 
     createTowersPanel();
 
@@ -443,8 +443,7 @@ bool TowerMenu::touchBegan(eng::Touch* touch) {
     if (AbilityBtn* ab = abilityButtonOf(item)) {
         if (activeAbility_ && activeAbility_ != ab) disarm(activeAbility_);
         activeAbility_ = ab;
-        PlayerSeams& ps = playerSeams();
-        int count = ps.abilityCount ? ps.abilityCount(ab->getAbilityId()) : 0;
+        int count = Profile::getInstance()->getAbility(ab->getAbilityId());
         if (count >= 1) {
             ab->getItem()->setSelectedIndex(1);
             AbilityProtocol* a = ab->getAbility();
@@ -458,8 +457,8 @@ bool TowerMenu::touchBegan(eng::Touch* touch) {
                 offerPause_ = true;
             }
             int id = ab->getAbilityId();
-            void* offered = ps.itemObject ? ps.itemObject(kAbilities[id].offerItem) : nullptr;
-            Event ev = CreateEvent(EventOpenItemPurchase, this, offered);
+            Event ev = CreateEvent(EventOpenItemPurchase, this,
+                                   ItemMng::getInstance()->getItemByID(kAbilities[id].offerItem));
             SendEvent(&ev);
             activeAbility_ = nullptr;
             offer_ = true;
@@ -589,14 +588,12 @@ void TowerMenu::moveAbility(eng::Touch* touch) {
 void TowerMenu::tryUseAbility(eng::Touch* touch) {
     AbilityBtn* ab = activeAbility_;
     if (!ab) return;
-    PlayerSeams& ps = playerSeams();
-    int count = ps.abilityCount ? ps.abilityCount(ab->getAbilityId()) : 0;
-    if (count < 1) return;
+    if (Profile::getInstance()->getAbility(ab->getAbilityId()) < 1) return;
     hideRadius(touch);
     if (toggleIndex(ab->getItem()) != 1) return;
     eng::RefPtr<TowerMenu> self(this);
     eng::RefPtr<AbilityBtn> keep(ab);
-    if (ps.addAbility) ps.addAbility(ab->getAbilityId(), -1);
+    Profile::getInstance()->addAbility(ab->getAbilityId(), -1);
     ab->refreshCount();
     ab->getItem()->setSelectedIndex(0);
     useAbility(ab, touch);

@@ -1,6 +1,8 @@
 #include "progress/Profile.h"
 #include "base/CALog.h"
 #include "base/EventMng.h"
+#include "base/HostCalls.h"
+#include "base/HostServices.h"
 #include "data/FS.h"
 #include "data/XmlTree.h"
 #include "data/XmlDB.h"
@@ -129,7 +131,7 @@ void Profile::create() {
     readBalance();
     seedAbilities();
     ud_serialize();
-    if (const auto& ask = progressSeams().reloadStore) ask();
+    reloadStore();
 }
 
 void Profile::reload() {
@@ -228,7 +230,7 @@ bool Profile::processEvent(Event* e) {
         CALog("reward: %d", n);
         if (n <= 0) return false;
         if (addGear(n)) {
-            if (const auto& ack = progressSeams().gotGear) ack();
+            jgotGear();
         } else {
             CALog("offer-wall gems not confirmed: the balance did not reach the disk");
         }

@@ -12,7 +12,7 @@
 #include "data/XmlDB.h"
 #include "enemies/EnemyFactory.h"
 #include "enemies/EnemyInfo.h"
-#include "enemies/EnemyInstall.h"
+#include "enemies/WaveMng.h"
 #include "enemies/EnemySeams.h"
 #include "enemies/SoldierEnemy.h"
 #include "files/FileUtils.h"
@@ -102,8 +102,11 @@ protected:
         eng::FileUtils::instance().setSearchPaths({dir_});
         XmlDB::getInstance()->clear();
         EnemyInfoMng::getInstance().clear();
-        EnemyFactory::clearClasses();
-        installEnemies();
+        // As the start-up hooks fill them.
+        levelSeams().newWaveMng = [](XmlNode waves) -> LevelWaves* { return WaveMng::create(waves); };
+        levelSeams().restoreObject = [](int type, XmlNode obj) -> GameObj* {
+            return type == KindEnemy ? EnemyFactory::restoreEnemy(obj) : nullptr;
+        };
         writeEnemies(testEnemyDefs());
         addFrames("w_run_", 4);
         addFrames("w_die_", 2);
@@ -121,7 +124,6 @@ protected:
         game().setWorld(nullptr);
         eng::Director::reset();
         eng::ReleasePool::instance().drain();
-        EnemyFactory::clearClasses();
         EnemyInfoMng::getInstance().clear();
         XmlDB::getInstance()->clear();
         RoadMng::getInstance().clear();

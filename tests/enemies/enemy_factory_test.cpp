@@ -1,18 +1,21 @@
-// The factory: names looked up in the enemies document, the class seam and content errors.
+// The factory: names looked up in the enemies document, the class each names, content errors.
 #include "EnemyTest.h"
 #include "battle/GameObj.h"
 #include "data/FS.h"
 #include "data/Scramble.h"
 #include "data/XmlDB.h"
 #include "enemies/EnemyFactory.h"
+#include "enemies/EnemySheep.h"
+#include "enemies/EnemySpawner.h"
+#include "enemies/EnemyUndead.h"
+#include "support/TestLog.h"
 #include "files/FileUtils.h"
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
 
 namespace {
-// The enemies document of a private package, with every class registered to a maker that
-// logs "class:name;" and builds a plain object (or fails, when told to).
+// The enemies document of a private package.
 class EnemyFactoryTest : public EnemyTest {
 protected:
     void SetUp() override {
@@ -24,10 +27,8 @@ protected:
         saved_ = eng::FileUtils::instance().getSearchPaths();
         eng::FileUtils::instance().setSearchPaths({dir_});
         XmlDB::getInstance()->clear();
-        EnemyFactory::clearClasses();
     }
     void TearDown() override {
-        EnemyFactory::clearClasses();
         eng::ReleasePool::instance().drain();
         EnemyInfoMng::getInstance().clear();
         XmlDB::getInstance()->clear();
@@ -44,61 +45,92 @@ protected:
         std::fwrite(xml.data(), 1, xml.size(), f);
         std::fclose(f);
     }
-    void registerAll(bool fail = false) {
-        for (EnemyClass c : {EnemyClass::Soldier, EnemyClass::Undead, EnemyClass::Spawner, EnemyClass::Sheep})
-            EnemyFactory::registerClass(c, [this, c, fail](XmlNode def) -> GameObj* {
-                log_ += std::string(enemyClassName(c)) + ":" + xml_name(def)->c_str() + ";";
-                return fail ? nullptr : GameObj::create();
-            });
-    }
-    std::string log_;
 
 private:
     std::string dir_;
     std::vector<std::string> saved_;
 };
 
-const char* const kDoc = "<Enemies>"
-                         "<Skeleton factory=\"soldier\" type=\"skelet\"><Health>60</Health></Skeleton>"
-                         "<Ghoul factory=\"undead\" type=\"Skull\"/>"
-                         "<Brood factory=\"spawner\" type=\"spider\"/>"
-                         "<Golden factory=\"sheep\" type=\"sheep\"/>"
+// The pictures each class needs, one direction each.
+std::string pics(bool undead = false) {
+    std::string s =
+        "<States><Run><East><Ani frames='r_'/></East></Run><Die><East><Ani frames='d_'/></East></Die>";
+    if (undead)
+        s += "<Fall><East><Ani frames='f_'/></East></Fall><Resurrect><East><Ani "
+             "frames='u_'/></East></Resurrect>";
+    return s + "</States>";
+}
+
+const std::string kDoc = "<Enemies>"
+                         "<Skeleton factory=\"soldier\" type=\"skelet\"><Health>60</Health>" +
+                         pics() +
+                         "</Skeleton>"
+                         "<Ghoul factory=\"undead\" type=\"Skull\">" +
+                         pics(true) +
+                         "</Ghoul>"
+                         "<Brood factory=\"spawner\" type=\"spider\">" +
+                         pics() +
+                         "</Brood>"
+                         "<Golden factory=\"sheep\" type=\"sheep\">" +
+                         pics() +
+                         "</Golden>"
+                         "<HalfGhoul factory=\"undead\" type=\"Skull\">" +
+                         pics() +
+                         "</HalfGhoul>"
+                         "<Bare factory=\"soldier\" type=\"skelet\"/>"
                          "<NoType factory=\"soldier\"/>"
                          "<BadType factory=\"soldier\" type=\"dragon\"/>"
                          "<BadClass factory=\"Soldier\" type=\"skelet\"/>"
                          "<NoClass type=\"rat\"/>"
                          "</Enemies>";
+
+// The class that was made, by name.
+std::string classOfMade(Enemy* e) {
+    if (!e) return "none";
+    if (dynamic_cast<EnemyUndead*>(e)) return "undead";
+    if (dynamic_cast<EnemySpawner*>(e)) return "spawner";
+    if (dynamic_cast<EnemySheep*>(e)) return "sheep";
+    if (dynamic_cast<SoldierEnemy*>(e)) return "soldier";
+    return "other";
+}
 } // namespace
 
-TEST_F(EnemyFactoryTest, BuildsTheNamedEnemyThroughItsClass) {
+TEST_F(EnemyFactoryTest, BuildsTheNamedEnemyOfItsClass) {
     writeEnemies(kDoc);
-    registerAll();
+    CapturedLog log;
     struct Case {
         const char* name;
-        bool made;
-        const char* log;
+        const char* made;
+        const char* logged;
     } cases[] = {
-        {"Skeleton", true, "soldier:Skeleton;"},
-        {"Ghoul", true, "undead:Ghoul;"},
-        {"Brood", true, "spawner:Brood;"},
-        {"Golden", true, "sheep:Golden;"},
-        {"Nobody", false, ""},
-        {"skeleton", false, ""}, // element names are exact
-        {"", false, ""},
-        {"NoType", false, ""},
-        {"BadType", false, ""},
-        {"BadClass", false, ""},
-        {"NoClass", false, ""},
+        {"Skeleton", "soldier", ""},
+        {"Ghoul", "undead", ""},
+        {"Brood", "spawner", ""},
+        {"Golden", "sheep", ""},
+        {"Nobody", "none", "no enemy 'Nobody'"},
+        {"skeleton", "none", "no enemy 'skeleton'"}, // element names are exact
+        {"", "none", "no enemy ''"},
+        {"NoType", "none", "'NoType' has unknown type"},
+        {"BadType", "none", "'BadType' has unknown type 'dragon'"},
+        {"BadClass", "none", "'BadClass' has unknown factory 'Soldier'"},
+        {"NoClass", "none", "'NoClass' has unknown factory"},
+        // Content without the pictures of its class.
+        {"Bare", "none", "'Bare' has no Run animation"},
+        {"HalfGhoul", "none", "'HalfGhoul' has no Fall animation"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        log_.clear();
-        GameObj* e = EnemyFactory::newEnemy(c.name);
-        EXPECT_EQ(e != nullptr, c.made);
-        EXPECT_EQ(log_, c.log);
+        log.lines.clear();
+        Enemy* e = EnemyFactory::newEnemy(c.name);
+        EXPECT_EQ(classOfMade(e), c.made);
+        if (*c.logged) {
+            EXPECT_TRUE(log.contains(c.logged)) << (log.lines.empty() ? "" : log.lines[0]);
+        }
         if (e) {
             EXPECT_TRUE(e->isActive());
             EXPECT_EQ(e->refCount(), 1u); // autoreleased: the caller retains it
+            EXPECT_EQ(e->name(), c.name);
+            EXPECT_EQ(e->state(), EnemyRun);
         }
     }
     XmlNode def = EnemyFactory::findDefinition("Ghoul");
@@ -108,30 +140,11 @@ TEST_F(EnemyFactoryTest, BuildsTheNamedEnemyThroughItsClass) {
     EXPECT_FLOAT_EQ(EnemyInfo(EnemyFactory::findDefinition("Skeleton")).getHealth(), 60.f);
 }
 
-TEST_F(EnemyFactoryTest, UnregisteredOrFailingClassesMakeNothing) {
-    writeEnemies(kDoc);
-    EXPECT_FALSE(EnemyFactory::hasClass(EnemyClass::Soldier));
-    EXPECT_EQ(EnemyFactory::newEnemy("Skeleton"), nullptr);
-
-    registerAll(true);
-    EXPECT_TRUE(EnemyFactory::hasClass(EnemyClass::Soldier));
-    EXPECT_EQ(EnemyFactory::newEnemy("Skeleton"), nullptr);
-    EXPECT_EQ(log_, "soldier:Skeleton;");
-
-    EnemyFactory::registerClass(EnemyClass::Soldier, nullptr);
-    EnemyFactory::registerClass(EnemyClass::Unknown, [](XmlNode) { return GameObj::create(); });
-    EXPECT_FALSE(EnemyFactory::hasClass(EnemyClass::Soldier));
-    EXPECT_FALSE(EnemyFactory::hasClass(EnemyClass::Unknown));
-    EXPECT_EQ(EnemyFactory::newEnemy("BadClass"), nullptr);
-    EXPECT_TRUE(EnemyFactory::hasClass(EnemyClass::Undead));
-}
-
 TEST_F(EnemyFactoryTest, MissingOrBrokenDocumentMakesNothing) {
-    registerAll();
     EXPECT_EQ(EnemyFactory::newEnemy("Skeleton"), nullptr); // no document
     writeEnemies("<Enemies><Skeleton factory=\"soldier\" type=\"skelet\"><Health>6");
     XmlDB::getInstance()->clear();
-    GameObj* e = EnemyFactory::newEnemy("Skeleton"); // whatever the parser kept, no crash
+    Enemy* e = EnemyFactory::newEnemy("Skeleton"); // whatever the parser kept, no crash
     if (e) {
         EXPECT_TRUE(e->isActive());
     }

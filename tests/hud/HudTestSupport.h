@@ -17,7 +17,12 @@
 #include "data/AtlasMng.h"
 #include "data/XmlDB.h"
 #include "files/FileUtils.h"
+#include "data/FS.h"
 #include "hero/PlayerSeams.h"
+#include "progress/LevelMng.h"
+#include "progress/Profile.h"
+#include "progress/UserData.h"
+#include "shop/ItemMng.h"
 #include "hud/GameHUD.h"
 #include "hud/TowerMenu.h"
 #include "paths/Road.h"
@@ -25,8 +30,12 @@
 #include "render/TextureCache.h"
 #include "scene/Director.h"
 #include "scene/Layer.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 
 class HudWaves : public LevelWaves {
 public:
@@ -41,20 +50,39 @@ public:
     void deserialize(XmlNode) override {}
 };
 
+// The item catalogue of the tests: the hero (234) and the three ability offers.
+inline const char* hudTestItems() {
+    return "<items>"
+           "<item><id>230</id><name>bloodlust</name><price>10</price></item>"
+           "<item><id>231</id><name>towerup</name><price>10</price></item>"
+           "<item><id>232</id><name>megabomb</name><price>10</price></item>"
+           "<item><id>234</id><name>hero</name><price>50</price><consumable>false</consumable></item>"
+           "</items>";
+}
+
 struct HudBattleEnv {
     static constexpr float kFrame = 1.f / 30;
-    int gems = 0;
-    int charges[3] = {0, 0, 0};
-    bool heroOwned = false;
     std::string log;
     eng::RefPtr<HudWaves> waves;
     HelloEvents* battle = nullptr;
+    std::string dir;
 
     void setUp() {
         GameResume(nullptr, true);
+        char tmpl[] = "/tmp/bh-hud-XXXXXX";
+        const char* d = mkdtemp(tmpl);
+        dir = d ? d : "/tmp";
+        for (const char* sub : {"/pkg", "/pkg/Xml", "/home", "/home/files"})
+            ::mkdir((dir + sub).c_str(), 0755);
+        XmlNode items = xml_parse_buffer(hudTestItems(), std::strlen(hudTestItems()));
+        FS::encodeXmlFile(dir + "/pkg/Xml/items", items);
+        xml_free(items);
         savedPaths_ = eng::FileUtils::instance().getSearchPaths();
-        eng::FileUtils::instance().setSearchPaths({std::string(BH_ASSETS_DIR) + "/"});
+        savedWritable_ = eng::FileUtils::instance().getWritablePath();
+        eng::FileUtils::instance().setSearchPaths({dir + "/pkg/", std::string(BH_ASSETS_DIR) + "/"});
+        eng::FileUtils::instance().setWritablePath(dir + "/home/files/");
         resetCaches();
+        reloadStores();
         savedGame_ = gameSeams();
         savedLevel_ = levelSeams();
         savedBattle_ = battleSeams();
@@ -70,18 +98,14 @@ struct HudBattleEnv {
         g.playerInfo()->setMoney(0);
         waves = eng::autoreleased(new HudWaves);
         levelSeams().newWaveMng = [this](XmlNode) -> LevelWaves* { return waves.get(); };
-        levelSeams().heroOwned = [this] { return heroOwned; };
+        levelSeams().heroOwned = [] { return ItemMng::getInstance()->isPurchased(234); };
         battleSeams().newDialog = [](int slot) -> Dialog* {
             if (slot == DlgHud) return GameHUD::create();
             return nullptr;
         };
-        PlayerSeams& p = playerSeams();
-        p.gems = [this] { return gems; };
-        p.abilityCount = [this](int id) { return id >= 0 && id < 3 ? charges[id] : 0; };
-        p.addAbility = [this](int id, int n) {
-            if (id >= 0 && id < 3) charges[id] += n;
+        battleSeams().tryUseAbility = [](eng::Touch* t) {
+            if (TowerMenu* m = battleTowerMenu()) m->tryUseAbility(t);
         };
-        p.itemObject = [](int) -> void* { return nullptr; };
     }
 
     void tearDown() {
@@ -95,11 +119,34 @@ struct HudBattleEnv {
         levelSeams() = savedLevel_;
         battleSeams() = savedBattle_;
         playerSeams() = savedPlayer_;
+        eng::FileUtils::instance().setSearchPaths(savedPaths_);
+        eng::FileUtils::instance().setWritablePath(savedWritable_);
+        resetCaches();
+        reloadStores();
         EventMng::getInstance().clear();
         Game::getInstance().playerInfo()->attach();
-        resetCaches();
-        eng::FileUtils::instance().setSearchPaths(savedPaths_);
         GameResume(nullptr, true);
+        eng::Director::reset(); // drains what the reload autoreleased
+        std::string cmd = "rm -rf '" + dir + "'";
+        if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir.c_str());
+    }
+
+    // The profile, user data and items read again from the current folders.
+    static void reloadStores() {
+        UserData::getInstance().reload();
+        ItemMng::getInstance()->createItems();
+        ItemMng::getInstance()->attach();
+        LevelMng::getInstance()->reload();
+        Profile::getInstance()->reload();
+        Profile::getInstance()->attach();
+    }
+    static void setGems(int n) { Profile::getInstance()->addGear(n - Profile::getInstance()->getGear()); }
+    static void setCharges(int ability, int n) {
+        Profile* p = Profile::getInstance();
+        p->addAbility(ability, n - p->getAbility(ability));
+    }
+    static void ownHero() {
+        if (Item* hero = ItemMng::getInstance()->getItemByID(234)) hero->buy();
     }
 
     static void resetCaches() {
@@ -124,6 +171,7 @@ struct HudBattleEnv {
         for (int i = 0; i < 20 && !l->isLoaded(); ++i)
             step(kFrame);
         if (!l->isLoaded()) return nullptr;
+        l->createHero(); // as the loader does for a new battle
         Game::getInstance().gameInfo()->setLoadedLevel(l);
         SceneMng::goGame();
         step(0);
@@ -146,6 +194,7 @@ struct HudBattleEnv {
 
 private:
     std::vector<std::string> savedPaths_;
+    std::string savedWritable_;
     GameSeams savedGame_;
     LevelSeams savedLevel_;
     BattleSeams savedBattle_;

@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(Hud, ReadOutsShowTheLevelsStartAndFollowTheirEvents) {
-    env.gems = 35;
+    HudBattleEnv::setGems(35);
     env.waves->count = 12;
     ASSERT_NE(env.start(), nullptr);
     ASSERT_NE(HudBattleEnv::hud(), nullptr);
@@ -60,7 +60,7 @@ TEST_F(Hud, ReadOutsShowTheLevelsStartAndFollowTheirEvents) {
     g.setGameMode(ModeCampaign);
 
     // Gems arrive a hundredth of a second after their event, not with it.
-    env.gems = 40;
+    HudBattleEnv::setGems(40);
     send(EventGemsChanged);
     EXPECT_EQ(text(GameHUD::TagGems), "35");
     HudBattleEnv::step(0.02f);
@@ -68,7 +68,7 @@ TEST_F(Hud, ReadOutsShowTheLevelsStartAndFollowTheirEvents) {
 }
 
 TEST_F(Hud, TheDefeatDialogTakesTheGemReadOutWhichKeepsUpdating) {
-    env.gems = 5;
+    HudBattleEnv::setGems(5);
     ASSERT_NE(env.start(), nullptr);
     GameHUD* h = HudBattleEnv::hud();
     eng::LabelTTF* gem = h->gemVal()->getLabel();
@@ -79,7 +79,7 @@ TEST_F(Hud, TheDefeatDialogTakesTheGemReadOutWhichKeepsUpdating) {
     EXPECT_EQ(dlg->getChildByTag(GameHUD::TagGemsOnDefeat), gem);
     EXPECT_EQ(gem->getZOrder(), z);
     EXPECT_EQ(h->getChildByTag(GameHUD::TagGems), nullptr);
-    env.gems = 9;
+    HudBattleEnv::setGems(9);
     send(EventGemsChanged);
     HudBattleEnv::step(0.02f);
     EXPECT_EQ(gem->getString(), "9");

@@ -1,6 +1,7 @@
 // The profile: a new player's start values, the gem balance and its limits, what reaches the
 // disk before a credit is confirmed, the profile document, and the social login.
 #include "ProgressTest.h"
+#include "base/PlatformHost.h"
 #include <climits>
 #include <sys/stat.h>
 
@@ -109,8 +110,18 @@ TEST_F(ProfileTest, AddingNoGemsWritesNothing) {
 // keeps the credit in memory and a later write stores it.
 TEST_F(ProfileTest, OfferWallGemsAreConfirmedOnlyAfterTheyReachTheDisk) {
     start();
-    int confirmed = 0;
-    progressSeams().gotGear = [&] { ++confirmed; };
+    // The host counts its confirmations.
+    struct Host : PlatformHost {
+        int gotGear = 0;
+        HostResult call(const char*, const char* method, const char*, const std::vector<HostArg>&) override {
+            if (std::string(method) == "gotGear") ++gotGear;
+            HostResult r;
+            r.found = true;
+            return r;
+        }
+    } host;
+    PlatformHost* previous = setPlatformHost(&host);
+    const int& confirmed = host.gotGear;
     Profile* p = Profile::getInstance();
 
     int reward = 25;
@@ -141,6 +152,7 @@ TEST_F(ProfileTest, OfferWallGemsAreConfirmedOnlyAfterTheyReachTheDisk) {
     }
     EXPECT_EQ(p->getGear(), 201);
     EXPECT_EQ(confirmed, 1);
+    setPlatformHost(previous);
 }
 
 TEST_F(ProfileTest, TheProfileDocumentKeepsNameHelpAndItemsWhileGemsComeFromUserData) {

@@ -51,9 +51,10 @@ protected:
 };
 
 TEST_F(HudScreen, TheBattleShowsItsReadOutsAndTheBuildMenu) {
-    env.gems = 12;
-    env.charges[0] = 2;
-    env.charges[2] = 1;
+    HudBattleEnv::setGems(12);
+    HudBattleEnv::setCharges(0, 2);
+    HudBattleEnv::setCharges(1, 0);
+    HudBattleEnv::setCharges(2, 1);
     ASSERT_NE(env.start(), nullptr);
     frames(3);
     shoot("battle_hud.png");
