@@ -4,11 +4,8 @@
 #include "backend/NullBackend.h"
 #include "battle/Field.h"
 #include "battle/Level.h"
-#include "data/AtlasMng.h"
 #include "data/XmlDB.h"
 #include "paths/Road.h"
-#include "render/SpriteFrameCache.h"
-#include "render/TextureCache.h"
 #include "scene/Director.h"
 #include "scene/Layer.h"
 
@@ -37,9 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eng::Director::reset();
     eng::ReleasePool::instance().drain();
     XmlDB::getInstance()->clear();
-    AtlasMng::getInstance().clearCache();
-    eng::SpriteFrameCache::instance().removeSpriteFrames();
-    eng::TextureCache::instance().removeAllTextures();
+    // The sample pack's atlases and textures stay loaded between inputs, as between levels:
+    // decoding them again for every input would leave the fuzzer a few inputs a second.
     Field::getInstance().clear();
     RoadMng::getInstance().clear();
     eng::Director::instance().setBackend(backend);
