@@ -38,11 +38,21 @@ TEST_F(BattleEnemiesScreen, EnemiesOfTheFirstWaveShowOnTheRoadOnly) {
     for (eng::Node* n : env.battle->getChildren())
         if (dynamic_cast<MsgView*>(n)) n->setVisible(false);
     frames(90); // the camera settles while the first wave waits
+    // The top of the map, where the road starts, in view.
+    World* w = env.world();
+    w->setPosition(eng::Vec2(0, 768 - 768 * w->getScale()));
+    frames(1);
     grab();
     std::vector<uint8_t> empty = frame;
     SampleBattle::skipWait();
     frames(30 * 9);
     ASSERT_GE(env.world()->enemies().size(), 4u);
+    int inView = 0;
+    for (GameObj* o : env.world()->enemies()) {
+        eng::Vec2 p = Game::getInstance().worldToScreen(o->getPosition());
+        inView += p.x > 0 && p.y > 0 && p.y < 768;
+    }
+    EXPECT_GE(inView, 4);
     grab();
     EXPECT_TRUE(backend.saveScreenshot(std::string(BH_ARTIFACTS_DIR) + "/battle_enemies.png"));
 
