@@ -23,6 +23,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     d.setDesignResolutionSize(1024, 768);
     d.setAnimationInterval(1.0 / 30);
     appCreateSettings();
+    appCheckUserData();
     appCreateReview();
     appSetTextureAlphaFormat();
     log("engine debug mode is off");

@@ -3,6 +3,7 @@
 #include "base/HostServices.h"
 #include "data/GameCfg.h"
 #include "data/Stringss.h"
+#include "progress/UserData.h"
 #include "render/Texture2D.h"
 
 void appCreateSettings() {
@@ -20,6 +21,10 @@ void appStopPlayTimer() {
 void appRestartPlayTimer() {
     appTrace("restartPlayTimer");
     GameCfg::getInstance()->timer().start(); // counting on from the seconds kept
+}
+void appCheckUserData() {
+    appTrace("checkUserData");
+    UserData::getInstance();
 }
 void appCreateReview() {
     appTrace("createReview");

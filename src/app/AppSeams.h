@@ -8,6 +8,9 @@ void appCreateSettings();   // create it: reads its saved state, starts the play
 void appSaveSettings();     // GameCfg::serialize()
 void appStopPlayTimer();    // GameCfg::stopTimer()
 void appRestartPlayTimer(); // restart the play-time timer keeping the seconds counted so far
+// The user-data store: its folder (the parent of the writable folder) found and checked, and
+// the store read, before anything asks for a key.
+void appCheckUserData();
 
 // --- review prompt, server data, remote items --------------------------------
 void appCreateReview();      // the review-prompt record (Review)

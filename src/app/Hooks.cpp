@@ -90,6 +90,15 @@ void installHooks() {
     EnemyInfo::setGearModifierSource([] { return ItemMng::getInstance()->ownedModifier(kGemBonusItem); });
 }
 
+void clearHooks() {
+    gameSeams() = GameSeams();
+    levelSeams() = LevelSeams();
+    battleSeams() = BattleSeams();
+    progressSeams() = ProgressSeams();
+    enemySeams() = EnemySeams();
+    playerSeams() = PlayerSeams();
+}
+
 std::vector<HookState> hookStates() {
     const GameSeams& g = gameSeams();
     const LevelSeams& l = levelSeams();

@@ -18,3 +18,6 @@ std::vector<HookState> hookStates();
 
 // One line "hook empty: <name>" per hook still empty; the launch writes them.
 void logEmptyHooks();
+
+// Empties every table again (the tests start from empty tables).
+void clearHooks();

@@ -10,7 +10,10 @@
 #include "enemies/EnemySeams.h"
 #include "hero/PlayerSeams.h"
 #include "progress/ProgressTest.h"
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -58,6 +61,36 @@ TEST(Hooks, EveryHookOfEveryTableIsNamed) {
     std::map<std::string, int> seen;
     for (const HookState& h : hookStates())
         EXPECT_EQ(1, ++seen[h.name]) << h.name;
+}
+
+// A hook table of any folder (a header "*Seams.h" with an accessor "XSeams& xSeams();") is
+// cleared and listed by the start-up file, so none is left out of the launch's log.
+TEST(Hooks, EveryTableOfTheTreeIsInTheStartUpFile) {
+    namespace fs = std::filesystem;
+    const fs::path src = fs::path(BH_FIXTURES_DIR).parent_path().parent_path() / "src";
+    auto text = [](const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    const std::string hooks = text(src / "app/Hooks.cpp");
+    int tables = 0;
+    for (const auto& e : fs::recursive_directory_iterator(src)) {
+        const std::string file = e.path().filename().string();
+        if (file.size() < 9 || file.compare(file.size() - 7, 7, "Seams.h") != 0) continue;
+        std::istringstream in(text(e.path()));
+        for (std::string line; std::getline(in, line);) {
+            size_t amp = line.find("Seams& ");
+            size_t call = line.find("Seams();");
+            if (amp == std::string::npos || call == std::string::npos || line.rfind("//", 0) == 0) continue;
+            std::string accessor = line.substr(amp + 7, call + 5 - (amp + 7)) + "()";
+            ++tables;
+            EXPECT_NE(std::string::npos, hooks.find(accessor + " = ")) << accessor << " is not cleared";
+            EXPECT_NE(std::string::npos, hooks.find("= " + accessor + ";")) << accessor << " is not listed";
+        }
+    }
+    EXPECT_GE(tables, 6);
 }
 
 using HooksFilled = ProgressTest;

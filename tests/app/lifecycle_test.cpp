@@ -21,13 +21,15 @@ TEST_F(LifecycleTest, LaunchRunsItsStepsInOrderAndShowsTheSplashAtTheNextFrame) 
     // The splash reads its layout document on the way; those look-ups are not launch steps.
     eng::LogSink sink = eng::setLogSink([this](const std::string& l) {
         if (l.rfind("_parseXmlFile", 0) != 0 && l.rfind("fullPath=", 0) != 0 &&
-            l.rfind("hook empty: ", 0) != 0)
+            l.rfind("hook empty: ", 0) != 0 && l.rfind("docDir= ", 0) != 0)
             steps += l + ";";
     });
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     eng::setLogSink(sink);
-    EXPECT_EQ(steps, "NEW SESSION;createSettings;createReview;alphaFormat4444;engine debug mode is off;"
-                     "goSplash;requestServerTime;clearNotifications;updateServerData;");
+    EXPECT_EQ(
+        steps,
+        "NEW SESSION;createSettings;checkUserData;createReview;alphaFormat4444;engine debug mode is off;"
+        "goSplash;requestServerTime;clearNotifications;updateServerData;");
     // Fixed height: 768 design points fill the frame, the width follows its aspect ratio.
     EXPECT_FLOAT_EQ(d.getWinSize().height, 768);
     EXPECT_FLOAT_EQ(d.getWinSize().width, 1920 * 768 / 1080.0f);

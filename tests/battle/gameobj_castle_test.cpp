@@ -5,6 +5,7 @@
 #include "battle/Castle.h"
 #include "battle/Explosion.h"
 #include "battle/WorldTestSupport.h"
+#include "support/TestDocs.h"
 #include "files/FileUtils.h"
 #include "gui/AnimSprites.h"
 #include "render/SpriteFrameCache.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-class CastleTest : public WorldTest {
+class CastleTest : public WorldTest, public TestDocs {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
@@ -46,8 +47,7 @@ protected:
             f.reset();
         eng::AudioEngine::instance().end();
         eng::FileUtils::instance().setSearchPaths(savedPaths_);
-        for (XmlNode d : docs_)
-            xml_free(d);
+        freeDocs();
         WorldTest::TearDown();
     }
     static eng::NullAudioBackend& backend() {
@@ -65,11 +65,6 @@ protected:
         }
         backend().clearCalls();
         return out;
-    }
-    XmlNode parse(const std::string& text) {
-        XmlNode root = xml_parse_buffer(text.data(), text.size());
-        docs_.push_back(root);
-        return root;
     }
     Castle* castle(const char* road, const char* snd = "hit.ogg") {
         std::string xml = std::string("<Castle pos=\"1950 720\" zorder=\"300\">") +
@@ -101,7 +96,6 @@ protected:
 
 private:
     std::vector<std::string> savedPaths_;
-    std::vector<XmlNode> docs_;
 };
 
 TEST_F(CastleTest, BuiltFromItsElement) {

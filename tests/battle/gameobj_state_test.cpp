@@ -2,22 +2,16 @@
 // from a definition or the bounding box, and body hits.
 #include "battle/GameObj.h"
 #include "battle/WorldTestSupport.h"
+#include "support/TestDocs.h"
 
 namespace {
 
-class GameObjTest : public GameRulesTest {
+class GameObjTest : public GameRulesTest, public TestDocs {
 protected:
-    XmlNode parse(const std::string& text) {
-        XmlNode root = xml_parse_buffer(text.data(), text.size());
-        docs_.push_back(root);
-        return root;
-    }
     void TearDown() override {
-        for (XmlNode d : docs_)
-            xml_free(d);
+        freeDocs();
         GameRulesTest::TearDown();
     }
-    std::vector<XmlNode> docs_;
 };
 
 TEST_F(GameObjTest, MarksAndAge) {
@@ -54,7 +48,7 @@ TEST_F(GameObjTest, SavedFormRoundTrip) {
     o->update(14.75f);
 
     XmlNode elem = xml_new("Obj");
-    docs_.push_back(elem);
+    keep(elem);
     ASSERT_TRUE(o->serialize(elem));
     EXPECT_EQ(xml_toxml_string(elem),
               xml_toxml_string(parse("<Obj type=\"1\"><position>412.500000 -30.250000</position>"
@@ -75,7 +69,7 @@ TEST_F(GameObjTest, SavedFormRoundTrip) {
     // A dead one comes back dead.
     o->kill();
     XmlNode dead = xml_new("Obj");
-    docs_.push_back(dead);
+    keep(dead);
     o->serialize(dead);
     back->deserialize(dead);
     EXPECT_TRUE(back->isDead());

@@ -1,40 +1,24 @@
 #pragma once
-// Shared set-up of the enemy tests: a clean director, an empty definition cache and no gem
-// bonus, the definitions fixture parsed once a test, and the documents freed at the end.
+// Shared set-up of the enemy tests: the definitions fixture parsed once a test, and the
+// definition cache, the documents and the director cleared at the end.
 #include "core/Ref.h"
 #include "data/Xml.h"
 #include "enemies/EnemyInfo.h"
 #include "scene/Director.h"
+#include "support/TestDocs.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-class EnemyTest : public ::testing::Test {
+class EnemyTest : public ::testing::Test, public TestDocs {
 protected:
-    void SetUp() override {
-        eng::Director::reset();
-        EnemyInfoMng::getInstance().clear();
-        EnemyInfo::setGearModifierSource(nullptr);
-    }
     void TearDown() override {
         // Cache keys point into the documents freed below.
         EnemyInfoMng::getInstance().clear();
         EnemyInfo::setGearModifierSource(nullptr);
         eng::ReleasePool::instance().drain();
-        for (XmlNode d : docs_)
-            xml_free(d);
-        docs_.clear();
+        freeDocs();
         eng::Director::reset();
-    }
-    XmlNode fixture(const std::string& rel) {
-        XmlNode d = xml_parse_file((std::string(BH_FIXTURES_DIR) + "/" + rel).c_str());
-        if (d) docs_.push_back(d);
-        return d;
-    }
-    XmlNode parse(const std::string& text) {
-        XmlNode d = xml_parse_buffer(text.data(), text.size());
-        if (d) docs_.push_back(d);
-        return d;
     }
     // A definition of the fixture document.
     XmlNode def(const char* name) {
@@ -50,6 +34,5 @@ protected:
     }
 
 private:
-    std::vector<XmlNode> docs_;
     XmlNode defs_ = nullptr;
 };

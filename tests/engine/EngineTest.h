@@ -4,22 +4,16 @@
 #include "backend/NullBackend.h"
 #include "scene/Director.h"
 #include "scene/Layer.h"
+#include "support/TestScene.h"
 #include <string>
 
-// Every test starts and ends with a fresh director and an empty release pool.
+// Every test ends with a fresh director and an empty release pool (it starts with one too:
+// support/TestReset.h).
 class EngineTest : public ::testing::Test {
 protected:
-    void SetUp() override { eng::Director::reset(); }
     void TearDown() override { eng::Director::reset(); }
 
     eng::Director& dir() { return eng::Director::instance(); }
-    // A running scene: run it and take one empty frame so that it has entered.
-    eng::Scene* startScene() {
-        eng::Scene* s = eng::Scene::create();
-        dir().runWithScene(s);
-        dir().step(0);
-        return s;
-    }
     void steps(int n, float dt) {
         for (int i = 0; i < n; ++i)
             dir().step(dt);

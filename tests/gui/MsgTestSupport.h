@@ -4,6 +4,8 @@
 // strings table, and the null audio backend recording its calls.
 #include <gtest/gtest.h>
 #include "base/EventMng.h"
+#include "support/TestDocs.h"
+#include "support/TestScene.h"
 #include "audio/AudioEngine.h"
 #include "audio/NullAudioBackend.h"
 #include "data/Stringss.h"
@@ -15,7 +17,7 @@
 #include <string>
 #include <vector>
 
-class MsgTest : public ::testing::Test {
+class MsgTest : public ::testing::Test, public TestDocs {
 public:
     static eng::NullAudioBackend& backend() {
         return dynamic_cast<eng::NullAudioBackend&>(eng::AudioEngine::instance().backend());
@@ -23,8 +25,6 @@ public:
 
 protected:
     void SetUp() override {
-        eng::Director::reset();
-        EventMng::getInstance().clear();
         savedPaths_ = eng::FileUtils::instance().getSearchPaths();
         eng::FileUtils::instance().setSearchPaths({std::string(BH_ASSETS_DIR) + "/"});
         savedLanguage_ = setDeviceLanguageSource([] { return std::string("en"); });
@@ -34,8 +34,7 @@ protected:
         backend().clearCalls();
     }
     void TearDown() override {
-        for (XmlNode d : docs_)
-            xml_free(d);
+        freeDocs();
         eng::Director::reset();
         EventMng::getInstance().clear();
         eng::AudioEngine::instance().end();
@@ -46,22 +45,8 @@ protected:
     }
 
     eng::Director& dir() { return eng::Director::instance(); }
-    // A running scene; one empty frame so that it has entered.
-    eng::Scene* startScene() {
-        eng::Scene* s = eng::Scene::create();
-        dir().runWithScene(s);
-        dir().step(0);
-        return s;
-    }
-    // An element parsed from text, freed with the test.
-    XmlNode xml(const std::string& text) {
-        XmlNode d = xml_parse_buffer(text.data(), text.size());
-        docs_.push_back(d);
-        return d;
-    }
 
 private:
     std::vector<std::string> savedPaths_;
     DeviceLanguageSource savedLanguage_;
-    std::vector<XmlNode> docs_;
 };

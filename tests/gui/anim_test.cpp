@@ -137,7 +137,7 @@ TEST_F(Anim, GridSpriteCells) {
 TEST_F(Anim, ObjectStateDirections) {
     for (const char* d : {"East", "South", "West"})
         addFrames(std::string("u_") + d + "_", {0, 1});
-    Scene* scene = runningScene();
+    Scene* scene = startScene();
     ObjectState* o =
         ObjectState::newObjStateFromXml(parse("<S aniAutoPlay='true'><South><Ani frames='u_South_' "
                                               "delay='0.25' loop='true'/><Color>1 2 3 4</Color></South>"
@@ -184,7 +184,7 @@ protected:
     void SetUp() override {
         Anim::SetUp();
         addFrames("walk_", {0, 1, 2, 3});
-        scene_ = runningScene();
+        scene_ = startScene();
         anim_ = AnimationSprite::newSprFromXml(parse("<A><Ani frames='walk_' delay='0.25'/></A>"));
         ASSERT_NE(anim_, nullptr);
         scene_->addChild(anim_);

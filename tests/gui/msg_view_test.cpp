@@ -48,7 +48,7 @@ int plays() {
 
 TEST_F(MsgTest, ThreeAchievementsAtOnceArriveOneAfterAnother) {
     eng::Scene* scene = startScene();
-    MsgView* view = MsgView::create(xml(kView));
+    MsgView* view = MsgView::create(parse(kView));
     scene->addChild(view);
     EXPECT_EQ("Achievement unlocked: %s", view->achieveFormat());
 
@@ -93,7 +93,7 @@ TEST_F(MsgTest, ThreeAchievementsAtOnceArriveOneAfterAnother) {
 
 TEST_F(MsgTest, AShowDuringAShiftReplacesIt) {
     eng::Scene* scene = startScene();
-    MsgView* view = MsgView::create(xml(kView));
+    MsgView* view = MsgView::create(parse(kView));
     scene->addChild(view);
     view->showMsg(MsgData::create("one", ""));
     for (int f = 0; f < 5; ++f)
@@ -114,18 +114,18 @@ TEST_F(MsgTest, AShowDuringAShiftReplacesIt) {
 
 TEST_F(MsgTest, WaveMessagesFromEvent20AndFromXml) {
     eng::Scene* scene = startScene();
-    MsgView* view = MsgView::create(xml(kView));
+    MsgView* view = MsgView::create(parse(kView));
     scene->addChild(view);
 
     eng::RefPtr<MsgData> keyed(
-        MsgData::create(xml("<Message><Text alias='true'>achievements</Text></Message>")));
+        MsgData::create(parse("<Message><Text alias='true'>achievements</Text></Message>")));
     EXPECT_EQ("Achievements", keyed->txt());
     EXPECT_EQ("", keyed->icon());
     eng::RefPtr<MsgData> plain(
-        MsgData::create(xml("<Message><Text>Flyers ahead</Text><Icon>x.png</Icon></Message>")));
+        MsgData::create(parse("<Message><Text>Flyers ahead</Text><Icon>x.png</Icon></Message>")));
     EXPECT_EQ("Flyers ahead", plain->txt());
     EXPECT_EQ("x.png", plain->icon());
-    EXPECT_EQ("+++ :) +++", MsgData::create(xml("<Message/>"))->txt());
+    EXPECT_EQ("+++ :) +++", MsgData::create(parse("<Message/>"))->txt());
 
     Event e = CreateEvent(EventShowMessage, nullptr, keyed.get());
     SendEvent(&e);
@@ -142,9 +142,9 @@ TEST_F(MsgTest, WaveMessagesFromEvent20AndFromXml) {
 
 TEST_F(MsgTest, ABoardWaitsFadesWithItsPartsAndRemovesItself) {
     eng::Scene* scene = startScene();
-    XmlNode board = xml("<Board><Delay>0.5</Delay><FadeTime>0.25</FadeTime>"
-                        "<Bkg><File>progress_bkg.png</File></Bkg>"
-                        "<Desc><Font size='16'>DejaVuSans</Font><Text/></Desc></Board>");
+    XmlNode board = parse("<Board><Delay>0.5</Delay><FadeTime>0.25</FadeTime>"
+                          "<Bkg><File>progress_bkg.png</File></Bkg>"
+                          "<Desc><Font size='16'>DejaVuSans</Font><Text/></Desc></Board>");
     MsgBoard* b = MsgBoard::newFromAchieve(MsgData::create("hi", "Images/star_on.png"), board);
     EXPECT_EQ("Images/progress_bkg.png", xml_txt_str(xml_child(xml_child(board, "Bkg"), "File")));
     eng::Node* host = eng::Node::create();
@@ -183,7 +183,7 @@ TEST_F(MsgTest, TheShippedLayout) {
 TEST_F(MsgTest, OnAWindowHigherThan1000TheFinishIsLowered) {
     dir().setFrameSize(eng::Size(1600, 1200));
     dir().setDesignResolutionSize(1600, 1200);
-    MsgView* view = MsgView::create(xml(kView));
+    MsgView* view = MsgView::create(parse(kView));
     EXPECT_EQ(Vec2(600, 400), view->finishPoint()); // 600 - (1200 - 1000)
     EXPECT_EQ(Vec2(1000, 600), view->startPoint());
 }

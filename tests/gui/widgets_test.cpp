@@ -19,7 +19,7 @@ class Widgets : public GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        scene_ = runningScene();
+        scene_ = startScene();
         writePng("Images/solid.png", 64, 16);
     }
     eng::Sprite* solid(float w = 64, float h = 16) {

@@ -188,3 +188,25 @@ TEST_F(ItemTest, ALanguageChangeRebuildsTheTextsAndKeepsOwnership) {
     ::unlink(path("pkg/Images/strings.plist").c_str());
     Stringss::getInstance().reload();
 }
+
+TEST_F(ItemTest, TheShippedCatalogueHoldsTheItemsTheGameAsksForByNumber) {
+    eng::FileUtils::instance().setSearchPaths({std::string(BH_ASSETS_DIR) + "/"});
+    Stringss::getInstance().reload();
+    start();
+    for (int id :
+         {ItemAbilBloodlust, ItemAbilTowerUp, ItemAbilMegabomb, ItemHero, ItemStartMoney, ItemGemDrops}) {
+        Item* it = mng()->getItemByID(id);
+        ASSERT_NE(it, nullptr) << id;
+        EXPECT_GT(it->getGemPrice(), 0) << id;
+        EXPECT_NE(it->getName().rfind("item_", 0), 0u) << "a localized name for " << id;
+        EXPECT_EQ(it->getDesc().find('%'), std::string::npos) << it->getDesc();
+    }
+    EXPECT_EQ(mng()->getItemByID(ItemAbilBloodlust)->getType(), Item::kRepeatable);
+    ud_set_bool(true, "item_300_purchased");
+    mng()->createItems();
+    EXPECT_GT(mng()->ownedModifier(ItemStartMoney), 1.0);
+    for (Item* it : mng()->getItems())
+        EXPECT_GE(it->getPrice(), 0) << it->getItemID();
+    eng::FileUtils::instance().setSearchPaths({dir_ + "pkg/"});
+    Stringss::getInstance().reload();
+}

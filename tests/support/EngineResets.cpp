@@ -1,0 +1,13 @@
+// Resets of the engine's process-wide state, for every binary that links the engine.
+#include "render/SpriteFrameCache.h"
+#include "render/TextureCache.h"
+#include "scene/Director.h"
+#include "support/TestReset.h"
+
+namespace {
+const TestReset kResets[] = {
+    {"director", [] { eng::Director::reset(); }},
+    {"sprite frames", [] { eng::SpriteFrameCache::instance().removeSpriteFrames(); }},
+    {"textures", [] { eng::TextureCache::instance().removeAllTextures(); }},
+};
+} // namespace

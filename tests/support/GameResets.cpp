@@ -1,0 +1,31 @@
+// Resets of the game's process-wide state, for every binary that links the game.
+#include "app/AppSeams.h"
+#include "app/Hooks.h"
+#include "base/CALog.h"
+#include "base/EventMng.h"
+#include "base/GamePause.h"
+#include "data/XmlDB.h"
+#include "enemies/EnemyInfo.h"
+#include "gui/SceneMng.h"
+#include "support/TestReset.h"
+
+namespace {
+const TestReset kResets[] = {
+    {"event bus", [] { EventMng::getInstance().clear(); }},
+    {"pause", [] { GameResume(nullptr, true); }},
+    {"scene history",
+     [] {
+         setCurScene(SceneNone);
+         setCurScene(SceneNone);
+     }},
+    {"step trace", [] { setAppTrace(nullptr); }},
+    {"log host sink", [] { setCALogHostSink(nullptr); }},
+    {"documents", [] { XmlDB::getInstance()->clear(); }},
+    {"hook tables", [] { clearHooks(); }},
+    {"enemy definitions",
+     [] {
+         EnemyInfoMng::getInstance().clear();
+         EnemyInfo::setGearModifierSource(nullptr);
+     }},
+};
+} // namespace
