@@ -9,7 +9,8 @@
 #include "towers/TowerFactory.h"
 #include "towers/TowerTypes.h"
 
-// Extra enemies: a fast walker (100 points a second) with a body, one immune to arrows, one immune to lightning.
+// Extra enemies: a fast walker (100 points a second) with a body, one immune to arrows, one immune to
+// lightning.
 inline std::string towerTestEnemies() {
     std::string body = "<Polygon><Points>-8 0,-8 24,8 24,8 0</Points></Polygon><States>";
     for (const char* st : {"Run", "Die"}) {

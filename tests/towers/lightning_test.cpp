@@ -119,7 +119,8 @@ TEST_F(LightningTest, TheShapeIsNinePointsFromSourceToTarget) {
 }
 
 TEST_F(LightningTest, AMissingTextureIsLoggedAndDrawsNothing) {
-    XmlNode doc = xml_parse_buffer("<Bolt type=\"lightning\"><Image size=\"1\"><File>nowhere.png</File></Image></Bolt>", 68);
+    XmlNode doc = xml_parse_buffer(
+        "<Bolt type=\"lightning\"><Image size=\"1\"><File>nowhere.png</File></Image></Bolt>", 68);
     ASSERT_NE(doc, nullptr);
     CapturedLog log;
     PLightning* p = PLightning::createFromXml(doc);

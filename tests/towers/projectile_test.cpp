@@ -101,8 +101,9 @@ TEST_F(Projectiles, BombBurstDamageFallsWithDistanceAndIncludesTheCentre) {
 
 TEST_F(Projectiles, ABombsEffectsReachOnlyTheNearestOfTheBurst) {
     writeDoc("towers", "<Towers>" +
-                           towerKind("HeavyTower", "TBomb", 120, 1, "<DoT><Poison><Lifetime>5</Lifetime><Delay>1</Delay>"
-                                                                     "<Damage>2</Damage></Poison></DoT>") +
+                           towerKind("HeavyTower", "TBomb", 120, 1,
+                                     "<DoT><Poison><Lifetime>5</Lifetime><Delay>1</Delay>"
+                                     "<Damage>2</Damage></Poison></DoT>") +
                            "</Towers>");
     Enemy* a = enemyAt("Target", cellCentre(8, 1));
     Enemy* b = enemyAt("Target", cellCentre(8, 1) + Vec2(15, 0));
@@ -238,8 +239,9 @@ TEST_F(Projectiles, EveryKindByNameAndNothingForUnknownOnes) {
     struct {
         const char* name;
         int kind;
-    } cases[] = {{"TArrow", BulletKindArrow},     {"TBlade", BulletKindBlade}, {"TBomb", BulletKindBomb},
-                 {"TMissile", BulletKindMissile}, {"TFlame", BulletKindFire},  {"TBolt", BulletKindLightning}};
+    } cases[] = {{"TArrow", BulletKindArrow}, {"TBlade", BulletKindBlade},
+                 {"TBomb", BulletKindBomb},   {"TMissile", BulletKindMissile},
+                 {"TFlame", BulletKindFire},  {"TBolt", BulletKindLightning}};
     for (auto& c : cases) {
         BaseBullet* b = BulletFactory::newBullet(c.name);
         ASSERT_NE(b, nullptr) << c.name;
