@@ -2,6 +2,7 @@
 #include "base/CALog.h"
 #include "gui/DlgMng.h"
 #include "base/EventMng.h"
+#include "base/GameClock.h"
 #include "base/GamePause.h"
 #include "audio/AudioEngine.h"
 #include "battle/BattleSeams.h"
@@ -87,6 +88,9 @@ bool HelloEvents::init() {
         return false;
     }
     if (!initSimple()) return false;
+    // No pause of an earlier screen lives on here (a restart or a trip to the shop asked for
+    // one and never took it back): the battle starts with none outstanding.
+    GameResume(this, true);
     setTouchEnabled(true);
     level_ = level;
     level_->activate(this);
@@ -194,7 +198,7 @@ bool HelloEvents::isWaitScheduled() const {
 // --- the wave loop -------------------------------------------------------------------------
 
 void HelloEvents::update(float dt) {
-    if (IsGamePaused() || !level_) return;
+    if (GameClock::getInstance().isPaused() || !level_) return;
     int state = level_->updater(Game::gameDt(dt));
     switch (state) {
     case WaveCompleted:
@@ -416,7 +420,8 @@ void HelloEvents::keyBackClicked() {
         return;
     }
     DlgMng& dm = DlgMng::getInstance();
-    if (dm.isShow(DlgGameMenu)) return;
+    // One pause per pause menu shown, and none without a menu to take it back.
+    if (dm.isShow(DlgGameMenu) || !dm.getDialog(DlgGameMenu)) return;
     GamePaused(this);
     dm.show(DlgGameMenu);
 }

@@ -1,6 +1,6 @@
 #include "battle/World.h"
 #include "base/CALog.h"
-#include "base/GamePause.h"
+#include "base/GameClock.h"
 #include "battle/Game.h"
 #include <algorithm>
 
@@ -100,7 +100,7 @@ void World::sortAllChildren() {
 }
 
 void World::update(float dt) {
-    if (IsGamePaused()) return;
+    if (GameClock::getInstance().isPaused()) return;
     float t = Game::gameDt(dt);
     ticking_ = true;
     // The count is read again after every object: objects added now are ticked now.

@@ -9,6 +9,7 @@
 #include "gui/WaveValUpdate.h"
 #include "hero/Shield.h"
 #include "hud/TowerMenu.h"
+#include "hud/WaitNextWave.h"
 #include "progress/Profile.h"
 #include "text/LabelTTF.h"
 #include <algorithm>
@@ -67,6 +68,8 @@ bool GameHUD::init() {
     eng::Node* icon = towerMenu_ ? towerMenu_->getChildByTag(TowerMenu::TagShield) : nullptr;
     shield_ = Shield::create(xml_child(root, "Shield"), icon);
     if (shield_) addChild(shield_);
+    waitNextWave_ = WaitNextWave::create();
+    if (waitNextWave_) addChild(waitNextWave_, kWaitNextWaveZ);
     return true;
 }
 

@@ -9,6 +9,7 @@
 class HUDValUpdate;
 class Shield;
 class TowerMenu;
+class WaitNextWave;
 class WaveValUpdate;
 
 class GameHUD : public Dialog, public EventObject {
@@ -29,6 +30,7 @@ public:
 
     TowerMenu* getTowerMenu() const { return towerMenu_; }
     Shield* getShield() const { return shield_; }
+    WaitNextWave* getWaitNextWave() const { return waitNextWave_; }
 
     void updateScores();
     void updateMoney();
@@ -46,8 +48,9 @@ public:
 private:
     eng::RefPtr<HUDValUpdate> score_, money_, shield_val_, gems_;
     eng::RefPtr<WaveValUpdate> wave_;
-    TowerMenu* towerMenu_ = nullptr; // a child
-    Shield* shield_ = nullptr;       // a child
+    TowerMenu* towerMenu_ = nullptr;       // a child
+    Shield* shield_ = nullptr;             // a child
+    WaitNextWave* waitNextWave_ = nullptr; // a child
 };
 
 // The build menu of the HUD in the battle's registry slot; null without one.

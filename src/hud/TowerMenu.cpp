@@ -273,7 +273,7 @@ void TowerMenu::onSpeed(eng::Ref* sender) {
 void TowerMenu::onOption(eng::Ref* sender) {
     // The pause menu up already holds the one pause it needs.
     DlgMng& dm = DlgMng::getInstance();
-    if (dm.isShow(DlgGameMenu) || isModalDialogShown()) return;
+    if (dm.isShow(DlgGameMenu) || !dm.getDialog(DlgGameMenu) || isModalDialogShown()) return;
     GamePaused(sender);
     dm.show(DlgGameMenu);
 }
