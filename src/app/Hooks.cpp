@@ -1,6 +1,7 @@
 #include "app/Hooks.h"
 #include "base/CALog.h"
 #include "battle/BattleSeams.h"
+#include "battle/Game.h"
 #include "battle/GameSeams.h"
 #include "battle/LevelSeams.h"
 #include "data/Stringss.h"
@@ -19,7 +20,9 @@
 #include "paths/Road.h"
 #include "progress/LevelMng.h"
 #include "progress/ProgressSeams.h"
+#include "progress/Statistics.h"
 #include "progress/UserData.h"
+#include "progress/UserRank.h"
 #include "shop/ItemMng.h"
 
 namespace {
@@ -40,6 +43,7 @@ void installHooks() {
         ud_serialize();
     };
     g.levelsCount = [] { return LevelMng::getInstance()->levelsCount(); };
+    g.statisticsMoney = [](double x) { StatisticsCollection::getInstance().addMoney(x); };
     RoadMng::install(); // g.rebuildRoads
     g.localizedString = [](const std::string& key) -> std::string {
         Text* t = Stringss::getInstance().getString(key);
@@ -53,6 +57,7 @@ void installHooks() {
     };
     l.moneyModifier = [] { return ItemMng::getInstance()->ownedModifier(kMoneyItem); };
     l.heroOwned = [] { return ItemMng::getInstance()->isPurchased(kHeroItem); };
+    l.startStatistics = [] { StatisticsCollection::getInstance().start(); };
     l.newWaveMng = [](XmlNode waves) -> LevelWaves* { return WaveMng::create(waves); };
     l.restoreObject = [](int type, XmlNode obj) -> GameObj* {
         if (type == KindEnemy) return EnemyFactory::restoreEnemy(obj);
@@ -78,6 +83,20 @@ void installHooks() {
         if (TowerMenu* m = battleTowerMenu()) m->tryUseAbility(touch);
     };
     b.levelComplete = [](int index) { LevelMng::getInstance()->levelComplete(index); };
+    b.finishStatistics = [] {
+        Game& game = Game::getInstance();
+        BattleOutcome o;
+        o.level = game.gameInfo()->level();
+        o.score = game.playerInfo()->scores();
+        o.shieldPercent = game.playerInfo()->shildInPercent();
+        o.waveNum = game.gameInfo()->waveNum();
+        o.mode = game.gameMode();
+        o.difficulty = game.difficulty();
+        StatisticsCollection::getInstance().finish(o);
+    };
+    b.earnedStars = [] {
+        return UserRank::calcEarnedStars(Game::getInstance().playerInfo()->shildInPercent());
+    };
     b.setEarnedStars = [](int index, int stars) {
         if (LevelInfo* info = levelInfo(index)) info->setEarnedStars(stars);
     };
@@ -111,7 +130,7 @@ std::vector<HookState> hookStates() {
         {"game.userDataInt", bool(g.userDataInt)},
         {"game.userDataSetInt", bool(g.userDataSetInt)},
         {"game.levelsCount", bool(g.levelsCount)},
-        {"game.statisticsMoney", bool(g.statisticsMoney)}, // progress: battle statistics
+        {"game.statisticsMoney", bool(g.statisticsMoney)},
         {"game.rebuildRoads", bool(g.rebuildRoads)},
         {"game.localizedString", bool(g.localizedString)},
 
@@ -122,17 +141,17 @@ std::vector<HookState> hookStates() {
         {"level.ensureAchievements", bool(l.ensureAchievements)}, // progress: achievements
         {"level.heroOwned", bool(l.heroOwned)},
         {"level.newHero", bool(l.newHero)},
-        {"level.savedBattle", bool(l.savedBattle)},         // progress: saved games
-        {"level.restoreObject", bool(l.restoreObject)},     // enemies, towers: saved objects
-        {"level.startStatistics", bool(l.startStatistics)}, // progress: battle statistics
+        {"level.savedBattle", bool(l.savedBattle)},     // progress: saved games
+        {"level.restoreObject", bool(l.restoreObject)}, // enemies, towers: saved objects
+        {"level.startStatistics", bool(l.startStatistics)},
 
         {"battle.newDialog", bool(b.newDialog)},
         {"battle.newSpawnPointers", bool(b.newSpawnPointers)}, // enemies: spawn arrows
         {"battle.newBuyItem", bool(b.newBuyItem)},             // shop: in-battle purchase
         {"battle.saveGame", bool(b.saveGame)},                 // progress: saved games
-        {"battle.finishStatistics", bool(b.finishStatistics)}, // progress: battle statistics
+        {"battle.finishStatistics", bool(b.finishStatistics)},
         {"battle.levelComplete", bool(b.levelComplete)},
-        {"battle.earnedStars", bool(b.earnedStars)}, // progress: best scores and rank
+        {"battle.earnedStars", bool(b.earnedStars)},
         {"battle.setEarnedStars", bool(b.setEarnedStars)},
         {"battle.showHelp", bool(b.showHelp)},       // hud: in-battle help
         {"battle.helpShowing", bool(b.helpShowing)}, // hud: in-battle help
@@ -144,9 +163,7 @@ std::vector<HookState> hookStates() {
 
         {"progress.achievementsPlayer", bool(p.achievementsPlayer)}, // progress: achievements
 
-        {"enemies.dropGem", bool(e.dropGem)},         // enemies: gem drops (a no-op until then)
-        {"enemies.countKill", bool(e.countKill)},     // progress: battle statistics
-        {"enemies.countMissed", bool(e.countMissed)}, // progress: battle statistics
+        {"enemies.dropGem", bool(e.dropGem)}, // enemies: gem drops (a no-op until then)
         {"enemies.itemActive", bool(e.itemActive)},
         {"player.shopShowItem", bool(pl.shopShowItem)}, // shop: shop screens
         {"player.showAlert", bool(pl.showAlert)},       // platform: host bridge

@@ -13,6 +13,7 @@
 #include "paths/Travelers.h"
 #include "sound/RunSoundMng.h"
 #include "sound/SoundData.h"
+#include "progress/Statistics.h"
 #include <algorithm>
 #include <cmath>
 
@@ -144,7 +145,7 @@ void Enemy::payKill() {
     Game& g = Game::getInstance();
     g.addPlayerMoney(info_->getCash());
     g.addPlayerScore(info_->getScore() * g.scoreModifier());
-    if (enemySeams().countKill) enemySeams().countKill(this);
+    StatisticsCollection::getInstance().killEnemy();
 }
 
 void Enemy::missingEnemy() {
@@ -156,7 +157,7 @@ void Enemy::missingEnemy() {
         Event e = CreateEvent(EventEnemyReachedCastle, this, payload);
         SendEvent(&e);
     }
-    if (enemySeams().countMissed) enemySeams().countMissed(this);
+    StatisticsCollection::getInstance().missingEnemy();
     stopRunSound();
     del();
 }
