@@ -4,9 +4,12 @@
 #include "base/CALog.h"
 #include "base/EventMng.h"
 #include "base/GamePause.h"
+#include "battle/Field.h"
+#include "data/AtlasMng.h"
 #include "data/XmlDB.h"
 #include "enemies/EnemyInfo.h"
 #include "gui/SceneMng.h"
+#include "paths/Road.h"
 #include "support/TestReset.h"
 
 namespace {
@@ -21,6 +24,12 @@ const TestReset kResets[] = {
     {"step trace", [] { setAppTrace(nullptr); }},
     {"log host sink", [] { setCALogHostSink(nullptr); }},
     {"documents", [] { XmlDB::getInstance()->clear(); }},
+    {"atlases", [] { AtlasMng::getInstance().clearCache(); }},
+    {"field and roads",
+     [] {
+         Field::getInstance().clear();
+         RoadMng::getInstance().clear();
+     }},
     {"hook tables", [] { clearHooks(); }},
     {"enemy definitions",
      [] {
