@@ -4,6 +4,8 @@
 #include "base/CALog.h"
 #include "base/EventMng.h"
 #include "base/GamePause.h"
+#include "base/PlatformHost.h"
+#include "data/StringsHost.h"
 #include "data/XmlDB.h"
 #include "enemies/EnemyInfo.h"
 #include "gui/SceneMng.h"
@@ -20,6 +22,11 @@ const TestReset kResets[] = {
      }},
     {"step trace", [] { setAppTrace(nullptr); }},
     {"log host sink", [] { setCALogHostSink(nullptr); }},
+    {"platform host",
+     [] {
+         setPlatformHost(nullptr);
+         setDeviceLanguageSource(nullptr);
+     }},
     {"documents", [] { XmlDB::getInstance()->clear(); }},
     {"hook tables", [] { clearHooks(); }},
     {"enemy definitions",
