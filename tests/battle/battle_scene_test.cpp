@@ -159,6 +159,8 @@ protected:
         resetLevelCaches();
         savedLevelSeams_ = levelSeams();
         levelSeams() = LevelSeams{};
+        // The loader's level is the sample field, whatever the package's campaign lists first.
+        levelSeams().levelFile = [](int) { return std::string("sample01"); };
         savedBattleSeams_ = battleSeams();
         battleSeams() = BattleSeams{};
         DlgMng::getInstance().clear();
