@@ -5,10 +5,13 @@
 #include "base/EventMng.h"
 #include "base/GamePause.h"
 #include "base/PlatformHost.h"
+#include "battle/Field.h"
+#include "data/AtlasMng.h"
 #include "data/StringsHost.h"
 #include "data/XmlDB.h"
 #include "enemies/EnemyInfo.h"
 #include "gui/SceneMng.h"
+#include "paths/Road.h"
 #include "support/TestReset.h"
 
 namespace {
@@ -28,6 +31,12 @@ const TestReset kResets[] = {
          setDeviceLanguageSource(nullptr);
      }},
     {"documents", [] { XmlDB::getInstance()->clear(); }},
+    {"atlases", [] { AtlasMng::getInstance().clearCache(); }},
+    {"field and roads",
+     [] {
+         Field::getInstance().clear();
+         RoadMng::getInstance().clear();
+     }},
     {"hook tables", [] { clearHooks(); }},
     {"enemy definitions",
      [] {
