@@ -5,6 +5,7 @@
 #include "app/SplashScreen.h"
 #include "battle/BattleScene.h"
 #include "battle/LevelLoader.h"
+#include "menus/MainMenu.h"
 
 eng::LayerMultiplex* emptyScreen() {
     return eng::LayerMultiplex::create();
@@ -19,7 +20,7 @@ eng::Node* CreateSplash() {
 
 eng::Node* CreateMainMenu() {
     CALog("CreateMainMenu");
-    return emptyScreen();
+    return makeScreen<MainMenu>();
 }
 
 eng::Node* CreateGame() {

@@ -35,7 +35,7 @@ GameTuning readGameTuning(XmlNode root) {
     readTriple(xml_child(cfg, "ScoreModifiers"), kLevels, t.scoreModifier);
     t.restartCost = xml_txt_int(xml_child(cfg, "RestartCost"), t.restartCost);
 
-    GameOptions& o = t.options;
+    TouchOptions& o = t.options;
     o.towerClickZone = childFloat(cfg, "TowerClickZone", o.towerClickZone);
     XmlNode map = xml_child(root, "Map");
     XmlNode scale = xml_child(map, "Scale");

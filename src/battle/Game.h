@@ -20,7 +20,7 @@ class GameObj;
 class World;
 
 // The options the camera, the touch handling and the menus read.
-struct GameOptions {
+struct TouchOptions {
     float scaleFactor = 1.f;
     bool scaleInverse = false;
     float scaleMax = 1.f;
@@ -38,7 +38,7 @@ struct GameTuning {
     float difficulty[3] = {0.7f, 1.f, 1.3f};  // by difficulty_t
     float scoreModifier[3] = {1.f, 2.f, 4.f}; // by difficulty_t
     int restartCost = 12;
-    GameOptions options;
+    TouchOptions options;
 };
 
 // Reads the "Cfg", "Map" and "Game" elements under root; defaults for whatever is missing.
@@ -52,7 +52,7 @@ public:
     ~Game();
 
     // --- tuning ------------------------------------------------------------------------
-    GameOptions options() const { return tuning_.options; }
+    TouchOptions options() const { return tuning_.options; }
     const GameTuning& tuning() const { return tuning_; }
     // Replaces the tuning (a reloaded document, tests).
     void setTuning(const GameTuning& t) {

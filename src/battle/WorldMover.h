@@ -23,5 +23,5 @@ private:
     eng::RefPtr<eng::Node> world_;
     eng::Size map_;
     eng::Size screen_;
-    GameOptions options_;
+    TouchOptions options_;
 };
