@@ -16,14 +16,19 @@
 #include "gui/DlgMng.h"
 #include "hero/Hero.h"
 #include "hero/PlayerSeams.h"
+#include "hud/EndLevel.h"
 #include "hud/GameHUD.h"
 #include "hud/TowerMenu.h"
 #include "hud/TowerUpMenu.h"
+#include "towers/BaseBullet.h"
+#include "towers/BulletFactory.h"
 #include "towers/Tower.h"
+#include "towers/TowerFactory.h"
 #include "towers/TowerRange.h"
 #include "paths/Road.h"
 #include "progress/LevelMng.h"
 #include "progress/ProgressSeams.h"
+#include "progress/SaveGameMng.h"
 #include "progress/Statistics.h"
 #include "progress/UserData.h"
 #include "progress/UserRank.h"
@@ -65,7 +70,11 @@ void installHooks() {
     l.newWaveMng = [](XmlNode waves) -> LevelWaves* { return WaveMng::create(waves); };
     l.restoreObject = [](int type, XmlNode obj) -> GameObj* {
         if (type == KindEnemy) return EnemyFactory::restoreEnemy(obj);
-        return nullptr;
+        GameObj* o = nullptr;
+        if (type == KindTower) o = TowerFactory::newTower(xml_attr_int(obj, "tower", -1));
+        if (type == KindProjectile) o = BulletFactory::newBullet(xml_attr_str(obj, "name"));
+        if (o) o->deserialize(obj);
+        return o;
     };
 
     l.newTowerRange = [](XmlNode elem) -> eng::Node* { return TowerRange::createFromXml(elem); };
@@ -83,7 +92,17 @@ void installHooks() {
     b.newDialog = [](int slot) -> Dialog* {
         if (slot == DlgHud) return GameHUD::create();
         if (slot == DlgUpgradeMenu) return TowerUpMenu::create();
+        if (slot == DlgGameMenu) return GameMenu::create();
+        if (slot == DlgVictory) return Victory::create();
+        if (slot == DlgDefeat) return Defeat::create();
+        if (slot == DlgGameOver) return GameOver::create();
+        if (slot == DlgDefeatRestart) return DefeatRestart::create();
         return nullptr;
+    };
+    b.saveGame = [](int slot) { SaveGameMng::getInstance()->saveGame(slot); };
+    l.savedBattle = [](int slot) -> XmlNode {
+        SaveSlot* s = SaveGameMng::getInstance()->getSlot(slot);
+        return s && s->isSound() ? s->root() : nullptr;
     };
     b.openTowerMenu = [](GameObj* tower) {
         DlgMng::getInstance().showUpgradeMenu(dynamic_cast<Tower*>(tower));
