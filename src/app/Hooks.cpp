@@ -1,5 +1,6 @@
 #include "app/Hooks.h"
 #include "base/CALog.h"
+#include "base/HostCalls.h"
 #include "battle/BattleSeams.h"
 #include "battle/Game.h"
 #include "battle/GameSeams.h"
@@ -20,10 +21,7 @@
 #include "hud/GameHUD.h"
 #include "hud/TowerMenu.h"
 #include "hud/TowerUpMenu.h"
-#include "towers/BaseBullet.h"
-#include "towers/BulletFactory.h"
 #include "towers/Tower.h"
-#include "towers/TowerFactory.h"
 #include "towers/TowerRange.h"
 #include "paths/Road.h"
 #include "progress/LevelMng.h"
@@ -33,6 +31,11 @@
 #include "progress/UserData.h"
 #include "progress/UserRank.h"
 #include "shop/ItemMng.h"
+#include "towers/BaseBullet.h"
+#include "towers/BulletFactory.h"
+#include "towers/Tower.h"
+#include "towers/TowerFactory.h"
+#include "towers/TowerRange.h"
 
 namespace {
 constexpr int kMoneyItem = 300;
@@ -68,13 +71,12 @@ void installHooks() {
     l.heroOwned = [] { return ItemMng::getInstance()->isPurchased(kHeroItem); };
     l.startStatistics = [] { StatisticsCollection::getInstance().start(); };
     l.newWaveMng = [](XmlNode waves) -> LevelWaves* { return WaveMng::create(waves); };
+    l.newTowerRange = [](XmlNode range) -> eng::Node* { return TowerRange::createFromXml(range); };
     l.restoreObject = [](int type, XmlNode obj) -> GameObj* {
         if (type == KindEnemy) return EnemyFactory::restoreEnemy(obj);
-        GameObj* o = nullptr;
-        if (type == KindTower) o = TowerFactory::newTower(xml_attr_int(obj, "tower", -1));
-        if (type == KindProjectile) o = BulletFactory::newBullet(xml_attr_str(obj, "name"));
-        if (o) o->deserialize(obj);
-        return o;
+        if (type == KindTower) return TowerFactory::restoreTower(obj);
+        if (type == KindProjectile) return BulletFactory::restoreBullet(obj);
+        return nullptr;
     };
 
     l.newTowerRange = [](XmlNode elem) -> eng::Node* { return TowerRange::createFromXml(elem); };
@@ -136,6 +138,12 @@ void installHooks() {
     EnemySeams& e = enemySeams();
     e.itemActive = [](int id) { return ItemMng::getInstance()->isOwned(id); };
     EnemyInfo::setGearModifierSource([] { return ItemMng::getInstance()->ownedModifier(kGemBonusItem); });
+
+    // The host's alert is in the base layer now; callers may call jshowAlert directly.
+    playerSeams().showAlert = [](int event1, int event2, const std::string& title, const std::string& msg,
+                                 const std::string& button1, const std::string& button2) {
+        jshowAlert(event1, event2, title.c_str(), msg.c_str(), button1.c_str(), button2.c_str());
+    };
 }
 
 void clearHooks() {
@@ -193,7 +201,7 @@ std::vector<HookState> hookStates() {
         {"progress.achievementsPlayer", bool(p.achievementsPlayer)}, // progress: achievements
         {"enemies.itemActive", bool(e.itemActive)},
         {"player.shopShowItem", bool(pl.shopShowItem)}, // shop: shop screens
-        {"player.showAlert", bool(pl.showAlert)},       // platform: host bridge
+        {"player.showAlert", bool(pl.showAlert)},
     };
 }
 

@@ -1,7 +1,7 @@
 #include "towers/TowerFactory.h"
 #include "base/CALog.h"
 #include "data/XmlDB.h"
-#include "enemies/EnemyKinds.h"
+#include "towers/TowerKinds.h"
 #include "towers/BulletFactory.h"
 #include "towers/CanBuildTower.h"
 #include "towers/TowerTypes.h"
@@ -65,6 +65,12 @@ Tower* newTower(int type) {
         break;
     }
     CanBuildTower::fieldChanged();
+    return t;
+}
+
+Tower* restoreTower(XmlNode obj) {
+    Tower* t = newTower(xml_attr_int(obj, "tower", -1));
+    if (t && !t->deserialize(obj)) return nullptr;
     return t;
 }
 
