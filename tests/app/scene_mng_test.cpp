@@ -124,7 +124,7 @@ TEST_F(SceneMngTest, GoPrevSceneStaysForNoneUnusedAndWheel) {
 
 TEST_F(SceneMngTest, SwitchHappensAtTheNextFrameAndReleasesTheOldScreen) {
     eng::Director& d = eng::Director::instance();
-    SceneMng::goMainMenu();
+    SceneMng::goHelp();
     EXPECT_EQ(d.getRunningScene(), nullptr); // requested, not done
     d.step(0.125f);
     eng::Scene* menu = d.getRunningScene();
@@ -139,11 +139,11 @@ TEST_F(SceneMngTest, SwitchHappensAtTheNextFrameAndReleasesTheOldScreen) {
     menu->addChild(probe);
     probe->release();
     steps.clear();
-    SceneMng::goCampaign();
+    SceneMng::goAchieve();
     EXPECT_EQ(d.getRunningScene(), menu);
-    EXPECT_EQ(steps, "goCampaign;");
+    EXPECT_EQ(steps, "goAchieve;");
     d.step(0.125f);
-    EXPECT_EQ(steps, "goCampaign;onExit;destroyed;");
+    EXPECT_EQ(steps, "goAchieve;onExit;destroyed;");
     ASSERT_NE(d.getRunningScene(), nullptr);
     EXPECT_TRUE(d.getRunningScene()->isRunning());
 }
