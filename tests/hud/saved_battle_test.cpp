@@ -203,3 +203,70 @@ TEST_F(SavedBattle, TooFewGemsChargeNothingAndTouchNoCheckpoint) {
 }
 
 } // namespace
+
+namespace {
+
+// Slot files that must never be offered for resuming: each is cleared (key off) on asking.
+TEST_F(SavedBattle, TornOrForeignSlotFilesAreRefused) {
+    std::string path = SaveGameMng::saveGameFilePathNew(0);
+    struct Case {
+        const char* name;
+        const char* text; // null: bytes that are no document at all
+    };
+    const Case cases[] = {
+        {"torn", nullptr},
+        {"foreign root", "<Profile level='0'><GameInfo><gameMode>0</gameMode></GameInfo></Profile>"},
+        {"no game info", "<Save level='0'/>"},
+        {"level out of range", "<Save level='99'><GameInfo><gameMode>0</gameMode></GameInfo></Save>"},
+        {"unknown mode", "<Save level='0'><GameInfo><gameMode>7</gameMode></GameInfo></Save>"},
+    };
+    for (const Case& c : cases) {
+        if (c.text) {
+            XmlNode doc = xml_parse_buffer(c.text, std::strlen(c.text));
+            ASSERT_TRUE(FS::encodeXmlFile(path, doc)) << c.name;
+            xml_free(doc);
+        } else {
+            std::remove((path + ".bak").c_str());
+            FILE* f = std::fopen((path + FS::suffix()).c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fputs("\x01\x02half a save", f);
+            std::fclose(f);
+        }
+        ud_set_bool(true, SaveGameMng::generateSlotKey(0));
+        SaveGameMng::getInstance()->reload();
+        EXPECT_FALSE(SaveGameMng::getInstance()->isResumeGame()) << c.name;
+        EXPECT_FALSE(ud_get_bool(SaveGameMng::generateSlotKey(0), true)) << c.name;
+    }
+    // A sound one is offered, and a key left off hides it even with the file on disk.
+    const char* good = "<Save level='0'><GameInfo><gameMode>1</gameMode></GameInfo></Save>";
+    XmlNode doc = xml_parse_buffer(good, std::strlen(good));
+    ASSERT_TRUE(FS::encodeXmlFile(path, doc));
+    xml_free(doc);
+    ud_set_bool(true, SaveGameMng::generateSlotKey(0));
+    SaveGameMng::getInstance()->reload();
+    EXPECT_TRUE(SaveGameMng::getInstance()->isResumeGame());
+    ud_set_bool(false, SaveGameMng::generateSlotKey(0));
+    EXPECT_FALSE(SaveGameMng::getInstance()->isResumeGame());
+}
+
+// A slot whose file cannot be written keeps its old file and its key as they were.
+TEST_F(SavedBattle, AFailedSlotWriteLeavesTheKeyAndTheOldFile) {
+    ASSERT_NE(load(-1), nullptr);
+    SaveGameMng* m = SaveGameMng::getInstance();
+    ASSERT_TRUE(m->saveGame(0));
+    std::string before = xml_toxml_string(m->getSlot(0)->root());
+    // A plain file where the folder should be.
+    FILE* f = std::fopen((env.dir + "/blocked").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    eng::FileUtils::instance().setWritablePath(env.dir + "/blocked/");
+    ud_set_bool(false, SaveGameMng::generateSlotKey(1));
+    m->reload(); // slots now point into a folder that cannot exist
+    EXPECT_FALSE(m->saveGame(1));
+    EXPECT_FALSE(ud_get_bool(SaveGameMng::generateSlotKey(1), false));
+    eng::FileUtils::instance().setWritablePath(env.dir + "/home/files/");
+    m->reload();
+    EXPECT_EQ(xml_toxml_string(m->getSlot(0)->root()), before);
+}
+
+} // namespace
