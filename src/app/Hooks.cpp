@@ -1,7 +1,6 @@
 #include "app/Hooks.h"
 #include "base/CALog.h"
 #include "battle/BattleSeams.h"
-#include "battle/Game.h"
 #include "battle/GameSeams.h"
 #include "battle/LevelSeams.h"
 #include "data/Stringss.h"
@@ -20,9 +19,7 @@
 #include "paths/Road.h"
 #include "progress/LevelMng.h"
 #include "progress/ProgressSeams.h"
-#include "progress/Statistics.h"
 #include "progress/UserData.h"
-#include "progress/UserRank.h"
 #include "shop/ItemMng.h"
 
 namespace {
@@ -43,7 +40,6 @@ void installHooks() {
         ud_serialize();
     };
     g.levelsCount = [] { return LevelMng::getInstance()->levelsCount(); };
-    g.statisticsMoney = [](double x) { StatisticsCollection::getInstance().addMoney(x); };
     RoadMng::install(); // g.rebuildRoads
     g.localizedString = [](const std::string& key) -> std::string {
         Text* t = Stringss::getInstance().getString(key);
@@ -57,7 +53,6 @@ void installHooks() {
     };
     l.moneyModifier = [] { return ItemMng::getInstance()->ownedModifier(kMoneyItem); };
     l.heroOwned = [] { return ItemMng::getInstance()->isPurchased(kHeroItem); };
-    l.startStatistics = [] { StatisticsCollection::getInstance().start(); };
     l.newWaveMng = [](XmlNode waves) -> LevelWaves* { return WaveMng::create(waves); };
     l.restoreObject = [](int type, XmlNode obj) -> GameObj* {
         if (type == KindEnemy) return EnemyFactory::restoreEnemy(obj);
@@ -81,24 +76,6 @@ void installHooks() {
     };
     b.tryUseAbility = [](eng::Touch* touch) {
         if (TowerMenu* m = battleTowerMenu()) m->tryUseAbility(touch);
-    };
-    b.levelComplete = [](int index) { LevelMng::getInstance()->levelComplete(index); };
-    b.finishStatistics = [] {
-        Game& game = Game::getInstance();
-        BattleOutcome o;
-        o.level = game.gameInfo()->level();
-        o.score = game.playerInfo()->scores();
-        o.shieldPercent = game.playerInfo()->shildInPercent();
-        o.waveNum = game.gameInfo()->waveNum();
-        o.mode = game.gameMode();
-        o.difficulty = game.difficulty();
-        StatisticsCollection::getInstance().finish(o);
-    };
-    b.earnedStars = [] {
-        return UserRank::calcEarnedStars(Game::getInstance().playerInfo()->shildInPercent());
-    };
-    b.setEarnedStars = [](int index, int stars) {
-        if (LevelInfo* info = levelInfo(index)) info->setEarnedStars(stars);
     };
     b.newSpawnPointers = []() -> eng::Node* { return SpawnPointers::create(); };
 
@@ -130,7 +107,6 @@ std::vector<HookState> hookStates() {
         {"game.userDataInt", bool(g.userDataInt)},
         {"game.userDataSetInt", bool(g.userDataSetInt)},
         {"game.levelsCount", bool(g.levelsCount)},
-        {"game.statisticsMoney", bool(g.statisticsMoney)},
         {"game.rebuildRoads", bool(g.rebuildRoads)},
         {"game.localizedString", bool(g.localizedString)},
 
@@ -143,20 +119,15 @@ std::vector<HookState> hookStates() {
         {"level.newHero", bool(l.newHero)},
         {"level.savedBattle", bool(l.savedBattle)},     // progress: saved games
         {"level.restoreObject", bool(l.restoreObject)}, // enemies, towers: saved objects
-        {"level.startStatistics", bool(l.startStatistics)},
 
         {"battle.newDialog", bool(b.newDialog)},
         {"battle.newSpawnPointers", bool(b.newSpawnPointers)}, // enemies: spawn arrows
         {"battle.newBuyItem", bool(b.newBuyItem)},             // shop: in-battle purchase
         {"battle.saveGame", bool(b.saveGame)},                 // progress: saved games
-        {"battle.finishStatistics", bool(b.finishStatistics)},
-        {"battle.levelComplete", bool(b.levelComplete)},
-        {"battle.earnedStars", bool(b.earnedStars)},
-        {"battle.setEarnedStars", bool(b.setEarnedStars)},
-        {"battle.showHelp", bool(b.showHelp)},       // hud: in-battle help
-        {"battle.helpShowing", bool(b.helpShowing)}, // hud: in-battle help
-        {"battle.setHelpNext", bool(b.setHelpNext)}, // hud: in-battle help
-        {"battle.skipHelp", bool(b.skipHelp)},       // hud: in-battle help
+        {"battle.showHelp", bool(b.showHelp)},                 // hud: in-battle help
+        {"battle.helpShowing", bool(b.helpShowing)},           // hud: in-battle help
+        {"battle.setHelpNext", bool(b.setHelpNext)},           // hud: in-battle help
+        {"battle.skipHelp", bool(b.skipHelp)},                 // hud: in-battle help
         {"battle.tryUseAbility", bool(b.tryUseAbility)},
         {"battle.openTowerMenu", bool(b.openTowerMenu)}, // hud: upgrade menu
         {"battle.collectGem", bool(b.collectGem)},       // enemies: gem drops

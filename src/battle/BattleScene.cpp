@@ -19,6 +19,9 @@
 #include "gui/Widgets.h"
 #include "sound/SoundControl.h"
 #include "tilemap/TMXTiledMap.h"
+#include "progress/LevelMng.h"
+#include "progress/Statistics.h"
+#include "progress/UserRank.h"
 #include <algorithm>
 #include <initializer_list>
 
@@ -34,6 +37,19 @@ const char* const kHeroTutorFlag = "shownHeroTutor";
 void sendSelection(eng::Ref* sender, bool selected) {
     Event e = CreateEvent(EventHeroSelectionChanged, sender, &selected);
     SendEvent(&e);
+}
+
+// How the battle stands, for its statistics record.
+BattleOutcome battleOutcome() {
+    Game& g = Game::getInstance();
+    BattleOutcome o;
+    o.level = g.gameInfo()->level();
+    o.score = g.playerInfo()->scores();
+    o.shieldPercent = g.playerInfo()->shildInPercent();
+    o.waveNum = g.gameInfo()->waveNum();
+    o.mode = g.gameMode();
+    o.difficulty = g.difficulty();
+    return o;
 }
 } // namespace
 
@@ -257,9 +273,8 @@ void HelloEvents::nextWave() {
     Event e = CreateEvent(EventLevelWon, this, &rec);
     SendEvent(&e);
     SoundControl::getInstance().stopAll();
-    BattleSeams& s = battleSeams();
-    if (s.finishStatistics) s.finishStatistics();
-    if (s.levelComplete) s.levelComplete(g.gameInfo()->level());
+    StatisticsCollection::getInstance().finish(battleOutcome());
+    LevelMng::getInstance()->levelComplete(g.gameInfo()->level());
     g.countVictory(level_->getLevelId());
     grantAward();
     DlgMng::getInstance().show(DlgVictory);
@@ -275,9 +290,10 @@ void HelloEvents::gameFinish() {
 }
 
 void HelloEvents::grantAward() {
-    BattleSeams& s = battleSeams();
-    int stars = s.earnedStars ? s.earnedStars() : 0;
-    if (s.setEarnedStars) s.setEarnedStars(Game::getInstance().gameInfo()->level(), stars);
+    Game& g = Game::getInstance();
+    int stars = UserRank::calcEarnedStars(g.playerInfo()->shildInPercent());
+    if (LevelInfo* info = LevelMng::getInstance()->getInfo(g.gameInfo()->level()))
+        info->setEarnedStars(stars);
 }
 
 bool HelloEvents::processEvent(Event* e) {

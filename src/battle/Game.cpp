@@ -8,6 +8,7 @@
 #include "core/Random.h"
 #include "data/XmlDB.h"
 #include "tilemap/TMXTiledMap.h"
+#include "progress/Statistics.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -126,7 +127,7 @@ float Game::gameDt(float dt) {
 
 void Game::addPlayerMoney(double x) {
     player_->addMoney(x);
-    if (const auto& count = gameSeams().statisticsMoney) count(x);
+    StatisticsCollection::getInstance().addMoney(x);
 }
 
 void Game::subPlayerMoney(double x) {
