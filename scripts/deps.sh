@@ -5,7 +5,7 @@ PKGS=(cmake g++ ninja-build pkg-config git
       libpugixml-dev zlib1g-dev libstb-dev libcurl4-openssl-dev
       libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
       libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless clang-format
-      libcli11-dev locales)
+      libcli11-dev locales nlohmann-json3-dev)
 # The number test reads and writes values under a locale with a decimal comma.
 LOCALE=de_DE.UTF-8
 have_locale() { locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; }

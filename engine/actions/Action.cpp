@@ -29,135 +29,171 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     action->retain();
     target->retain();
+    ++depth_;
     // Running an action that is running already restarts it (one entry per action).
-    removeAction(action);
-    TargetRec& rec = targets_[target];
-    rec.entries.push_back(entries_.insert(entries_.end(), Entry{target, action, paused, false}));
+    if (owns(action)) kill(action);
+    action->mgr_ = this;
+    action->slot_ = slots_.size();
+    slots_.push_back(Slot{action, target, paused});
+    action->prevOfTarget_ = target->lastAction_;
+    action->nextOfTarget_ = nullptr;
+    if (target->lastAction_)
+        target->lastAction_->nextOfTarget_ = action;
+    else
+        target->firstAction_ = action;
+    target->lastAction_ = action;
+    ++target->actionCount_;
     action->startWithTarget(target);
+    --depth_;
+    if (depth_ == 0) settle();
 }
 
-void ActionManager::kill(EntryIt it, bool finished) {
-    if (it->dead) return;
-    it->dead = true;
+void ActionManager::kill(Action* a, bool finished) {
+    if (!owns(a)) return;
+    Slot& s = slots_[a->slot_];
+    Node* t = s.target;
+    s.action = nullptr;
+    s.target = nullptr;
+    ++holes_;
+    a->mgr_ = nullptr;
+    if (a->prevOfTarget_)
+        a->prevOfTarget_->nextOfTarget_ = a->nextOfTarget_;
+    else
+        t->firstAction_ = a->nextOfTarget_;
+    if (a->nextOfTarget_)
+        a->nextOfTarget_->prevOfTarget_ = a->prevOfTarget_;
+    else
+        t->lastAction_ = a->prevOfTarget_;
+    a->prevOfTarget_ = a->nextOfTarget_ = nullptr;
+    --t->actionCount_;
     // Even an action already at its end may be mid-way through its last step (a call-back of
     // it stopping it): it must not go on with the rest of that step.
-    if (!finished) it->action->markAborted();
-    auto rec = targets_.find(it->target);
-    if (rec != targets_.end()) {
-        auto& v = rec->second.entries;
-        auto pos = std::find(v.begin(), v.end(), it);
-        if (pos != v.end()) v.erase(pos);
-        if (v.empty()) targets_.erase(rec);
-    }
-    if (depth_ > 0) {
-        dead_.push_back(it);
-    } else {
-        Action* a = it->action;
-        Node* t = it->target;
-        entries_.erase(it);
-        a->release();
-        t->release();
-    }
+    if (!finished) a->markAborted();
+    // Released later: the action may be the one being stepped, and a release may destroy a
+    // node.
+    dropped_.push_back(Drop{a, t});
 }
 
-void ActionManager::flush() {
-    std::vector<EntryIt> dead;
-    dead.swap(dead_);
-    for (EntryIt it : dead) {
-        Action* a = it->action;
-        Node* t = it->target;
-        entries_.erase(it);
-        a->release();
-        t->release(); // may destroy the node, whose destructor comes back here
+void ActionManager::settle(bool frameEnd) {
+    ++depth_;
+    while (!dropped_.empty()) {
+        std::vector<Drop> drops;
+        drops.swap(dropped_);
+        for (const Drop& d : drops) {
+            d.action->release();
+            d.target->release(); // may destroy the node, whose destructor comes back here
+        }
     }
+    // Between frames only when the gaps are many, so that stopping the actions of a whole tree
+    // one node at a time stays linear.
+    if (holes_ > 0 && (frameEnd || holes_ * 2 > slots_.size())) {
+        size_t out = 0;
+        for (size_t i = 0; i < slots_.size(); ++i) {
+            if (!slots_[i].action) continue;
+            slots_[i].action->slot_ = out;
+            slots_[out++] = slots_[i];
+        }
+        slots_.resize(out);
+        holes_ = 0;
+    }
+    --depth_;
 }
 
 void ActionManager::removeAllActions() {
-    while (!targets_.empty())
-        removeAllActionsFromTarget(targets_.begin()->first);
+    ++depth_;
+    for (const Slot& s : slots_)
+        if (s.action) kill(s.action);
+    --depth_;
+    if (depth_ == 0) settle();
+    // Releases may have run new actions (a destructor starting one); drop those too.
+    if (depth_ == 0 && !slots_.empty()) removeAllActions();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    auto rec = targets_.find(target);
-    if (rec == targets_.end()) return;
-    std::vector<EntryIt> v = rec->second.entries;
-    for (EntryIt it : v)
-        kill(it);
+    if (!target || !target->firstAction_) return;
+    ++depth_;
+    while (Action* a = target->firstAction_)
+        kill(a);
+    --depth_;
+    if (depth_ == 0) settle();
 }
 
 void ActionManager::removeAction(Action* action) {
-    if (!action) return;
-    auto rec = targets_.find(action->getOriginalTarget());
-    if (rec == targets_.end()) return;
-    for (EntryIt it : rec->second.entries)
-        if (it->action == action) {
-            kill(it);
-            return;
-        }
+    if (!owns(action)) return;
+    ++depth_;
+    kill(action);
+    --depth_;
+    if (depth_ == 0) settle();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    auto rec = targets_.find(target);
-    if (rec == targets_.end()) return;
-    for (EntryIt it : rec->second.entries)
-        if (it->action->getTag() == tag) {
-            kill(it);
+    if (!target) return;
+    for (Action* a = target->firstAction_; a; a = a->nextOfTarget_)
+        if (a->getTag() == tag) {
+            removeAction(a);
             return;
         }
 }
 
 Action* ActionManager::getActionByTag(int tag, Node* target) const {
-    auto rec = targets_.find(target);
-    if (rec == targets_.end()) return nullptr;
-    for (EntryIt it : rec->second.entries)
-        if (it->action->getTag() == tag) return it->action;
+    if (!target) return nullptr;
+    for (Action* a = target->firstAction_; a; a = a->nextOfTarget_)
+        if (a->getTag() == tag) return a;
     return nullptr;
 }
 
 size_t ActionManager::numberOfRunningActionsInTarget(Node* target) const {
-    auto rec = targets_.find(target);
-    return rec == targets_.end() ? 0 : rec->second.entries.size();
+    return target ? target->actionCount_ : 0;
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    auto rec = targets_.find(target);
-    if (rec == targets_.end()) return;
-    for (EntryIt it : rec->second.entries)
-        it->paused = true;
+    if (!target) return;
+    for (Action* a = target->firstAction_; a; a = a->nextOfTarget_)
+        slots_[a->slot_].paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    auto rec = targets_.find(target);
-    if (rec == targets_.end()) return;
-    for (EntryIt it : rec->second.entries)
-        it->paused = false;
+    if (!target) return;
+    for (Action* a = target->firstAction_; a; a = a->nextOfTarget_)
+        slots_[a->slot_].paused = false;
+}
+
+namespace {
+const size_t kAhead = 4;
 }
 
 void ActionManager::update(float dt) {
-    if (entries_.empty()) return;
+    if (slots_.empty()) return;
     ++depth_;
     // Two rounds: the actions that were running when the frame began, then those that the
     // first round started (a call-back looping by running a new action), so that a loop shows
     // its first state on the frame the previous round ended. Actions started by the second
-    // round first step on the next frame.
-    auto from = entries_.begin();
-    for (int round = 0; round < 2 && from != entries_.end(); ++round) {
-        auto last = std::prev(entries_.end());
-        for (auto it = from;; ++it) {
-            if (!it->dead && !it->paused) {
-                Action* a = it->action;
-                a->step(dt); // may stop this or any action, or remove the node: all stay retained
-                if (!it->dead && a->isDone()) {
-                    a->stop();
-                    kill(it, true);
+    // round first step on the next frame. Slots keep their places until the frame ends (the
+    // array may grow, so each is looked up again after a step).
+    size_t from = 0;
+    for (int round = 0; round < 2 && from < slots_.size(); ++round) {
+        size_t end = slots_.size();
+        for (size_t i = from; i < end; ++i) {
+            // Actions and nodes are scattered on the heap: fetch a few slots ahead.
+            if (i + kAhead < end) {
+                const Slot& ahead = slots_[i + kAhead];
+                if (ahead.action) {
+                    __builtin_prefetch(ahead.action);
+                    __builtin_prefetch(ahead.target);
                 }
             }
-            if (it == last) break;
+            Action* a = slots_[i].action;
+            if (!a || slots_[i].paused) continue;
+            a->step(dt); // may stop this or any action, or remove the node: all stay retained
+            if (slots_[i].action == a && a->isDone()) {
+                a->stop();
+                kill(a, true);
+            }
         }
-        from = std::next(last);
+        from = end;
     }
     --depth_;
-    if (depth_ == 0) flush();
+    if (depth_ == 0) settle(true);
 }
 
 } // namespace eng

@@ -1,13 +1,12 @@
 #pragma once
 // Timed actions: the base classes every action (the engine's and the game's) derives from.
 #include "core/Ref.h"
-#include <list>
-#include <unordered_map>
 #include <vector>
 
 namespace eng {
 
 class Node;
+class ActionManager;
 
 class Action : public Ref {
 public:
@@ -54,6 +53,17 @@ protected:
     Node* target_ = nullptr;
     Node* original_ = nullptr;
     Action* parent_ = nullptr;
+
+private:
+    friend class ActionManager;
+    // Kept by the action manager that runs this action: its slot and its neighbours among the
+    // actions of the same node.
+    class ActionManager* mgr_ = nullptr;
+    size_t slot_ = 0;
+    Action* prevOfTarget_ = nullptr;
+    Action* nextOfTarget_ = nullptr;
+
+protected:
     int tag_ = kInvalidTag;
     bool aborted_ = false;
     unsigned run_ = 0, parentRun_ = 0;
@@ -107,7 +117,10 @@ protected:
     bool firstTick_ = true;
 };
 
-// Owns the running actions of every target and steps them once per frame.
+// Owns the running actions of every target and steps them once per frame. The running
+// actions sit in one dense array in the order they were run; each node links its own actions
+// through the actions themselves, so a frame walks contiguous memory and running an action
+// allocates nothing beyond the action.
 class ActionManager {
 public:
     ~ActionManager();
@@ -123,24 +136,25 @@ public:
     void update(float dt);
 
 private:
-    struct Entry {
+    struct Slot {
+        Action* action; // null once dropped
         Node* target;
-        Action* action;
         bool paused;
-        bool dead;
     };
-    using EntryIt = std::list<Entry>::iterator;
-    struct TargetRec {
-        bool paused = false;
-        std::vector<EntryIt> entries;
+    struct Drop {
+        Action* action;
+        Node* target;
     };
     // finished: the action ran to its end; otherwise it is dropped early and marked aborted.
-    void kill(EntryIt it, bool finished = false);
-    void flush();
+    void kill(Action* action, bool finished = false);
+    // Releases what was dropped (a release may destroy nodes, whose destructors come back
+    // here) and closes the gaps in the array, once nothing walks it.
+    void settle(bool frameEnd = false);
+    bool owns(const Action* a) const { return a && a->mgr_ == this; }
 
-    std::list<Entry> entries_;
-    std::unordered_map<Node*, TargetRec> targets_;
-    std::vector<EntryIt> dead_;
+    std::vector<Slot> slots_;
+    std::vector<Drop> dropped_;
+    size_t holes_ = 0;
     int depth_ = 0;
 };
 

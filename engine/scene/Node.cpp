@@ -133,23 +133,20 @@ void Node::sortAllChildren() {
     childrenDirty_ = false;
 }
 
-Affine Node::nodeToParentTransform() const {
-    if (dirty_) {
-        float r = degToRad(rotation_);
-        float cs = std::cos(r), sn = std::sin(r);
-        // Clockwise rotation in a y-up space, applied after scale, around the anchor point.
-        Affine t;
-        t.a = cs * scaleX_;
-        t.b = -sn * scaleX_;
-        t.c = sn * scaleY_;
-        t.d = cs * scaleY_;
-        Vec2 ap = getAnchorPointInPoints();
-        t.tx = position_.x - (t.a * ap.x + t.c * ap.y);
-        t.ty = position_.y - (t.b * ap.x + t.d * ap.y);
-        local_ = t;
-        dirty_ = false;
-    }
-    return local_;
+void Node::refreshTransform() const {
+    float r = degToRad(rotation_);
+    float cs = std::cos(r), sn = std::sin(r);
+    // Clockwise rotation in a y-up space, applied after scale, around the anchor point.
+    Affine t;
+    t.a = cs * scaleX_;
+    t.b = -sn * scaleX_;
+    t.c = sn * scaleY_;
+    t.d = cs * scaleY_;
+    Vec2 ap = getAnchorPointInPoints();
+    t.tx = position_.x - (t.a * ap.x + t.c * ap.y);
+    t.ty = position_.y - (t.b * ap.x + t.d * ap.y);
+    local_ = t;
+    dirty_ = false;
 }
 
 Affine Node::nodeToWorldTransform() const {
@@ -212,12 +209,17 @@ void Node::visit(Renderer& r, const Affine& parentWorld) {
         return;
     }
     sortAllChildren();
-    size_t i = 0;
-    for (; i < children_.size() && children_[i]->z_ < 0; ++i)
+    // Children are scattered on the heap: fetch the next one while this one is drawn.
+    size_t i = 0, n = children_.size();
+    for (; i < n && children_[i]->z_ < 0; ++i) {
+        if (i + 1 < n) __builtin_prefetch(children_[i + 1]);
         children_[i]->visit(r, world);
+    }
     draw(r, world);
-    for (; i < children_.size(); ++i)
+    for (; i < children_.size(); ++i) {
+        if (i + 1 < children_.size()) __builtin_prefetch(children_[i + 1]);
         children_[i]->visit(r, world);
+    }
 }
 
 void Node::visit(Renderer& r) {

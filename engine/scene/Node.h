@@ -115,7 +115,10 @@ public:
     void setUserObject(Ref* o) { userObject_ = o; }
 
     // --- transforms ------------------------------------------------------
-    Affine nodeToParentTransform() const;
+    const Affine& nodeToParentTransform() const {
+        if (dirty_) refreshTransform();
+        return local_;
+    }
     Affine parentToNodeTransform() const { return nodeToParentTransform().inverse(); }
     Affine nodeToWorldTransform() const;
     Affine worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }
@@ -170,26 +173,35 @@ public:
     void unscheduleAllSelectors();
 
 protected:
+    void refreshTransform() const;
     void insertChild(Node* child, int z);
     void detachChild(Node* child, size_t index, bool cleanup);
 
-    Node* parent_ = nullptr;
-    std::vector<Node*> children_;
-    int tag_ = kInvalidTag;
-    int z_ = 0;
-    unsigned long arrival_ = 0;
-    Vec2 position_;
-    Vec2 anchor_;
-    Size size_;
-    float scaleX_ = 1, scaleY_ = 1;
-    float rotation_ = 0;
+    // What a frame reads first, packed together so that a visit touches few cache lines.
     bool visible_ = true;
     bool running_ = false;
     bool childrenDirty_ = false;
     mutable bool dirty_ = true;
+    int z_ = 0;
+    std::vector<Node*> children_;
     mutable Affine local_;
+    float rotation_ = 0;
+    float scaleX_ = 1, scaleY_ = 1;
+    Vec2 position_;
+    Vec2 anchor_;
+    Size size_;
+    Node* parent_ = nullptr;
+    int tag_ = kInvalidTag;
+    unsigned long arrival_ = 0;
     void* userData_ = nullptr;
     RefPtr<Ref> userObject_;
+
+private:
+    friend class ActionManager;
+    // This node's running actions, oldest first, linked through the actions.
+    Action* firstAction_ = nullptr;
+    Action* lastAction_ = nullptr;
+    size_t actionCount_ = 0;
 };
 
 // A node with its own colour and opacity.

@@ -9,6 +9,7 @@
 #include "enemies/EnemyFactory.h"
 #include "enemies/EnemyInfo.h"
 #include "enemies/EnemySeams.h"
+#include "enemies/Gear.h"
 #include "enemies/SpawnPointers.h"
 #include "enemies/WaveMng.h"
 #include "gui/DlgMng.h"
@@ -78,10 +79,11 @@ void installHooks() {
         if (TowerMenu* m = battleTowerMenu()) m->tryUseAbility(touch);
     };
     b.newSpawnPointers = []() -> eng::Node* { return SpawnPointers::create(); };
+    b.collectGem = [](GameObj* obj) {
+        if (auto* gem = dynamic_cast<Gear*>(obj)) gem->use();
+    };
 
     EnemySeams& e = enemySeams();
-    // A killed enemy's gem: nothing yet; the gem drops, booked into the profile, fill it.
-    e.dropGem = [](Enemy*, eng::Vec2) {};
     e.itemActive = [](int id) { return ItemMng::getInstance()->isOwned(id); };
     EnemyInfo::setGearModifierSource([] { return ItemMng::getInstance()->ownedModifier(kGemBonusItem); });
 }
@@ -130,11 +132,9 @@ std::vector<HookState> hookStates() {
         {"battle.skipHelp", bool(b.skipHelp)},                 // hud: in-battle help
         {"battle.tryUseAbility", bool(b.tryUseAbility)},
         {"battle.openTowerMenu", bool(b.openTowerMenu)}, // hud: upgrade menu
-        {"battle.collectGem", bool(b.collectGem)},       // enemies: gem drops
+        {"battle.collectGem", bool(b.collectGem)},
 
         {"progress.achievementsPlayer", bool(p.achievementsPlayer)}, // progress: achievements
-
-        {"enemies.dropGem", bool(e.dropGem)}, // enemies: gem drops (a no-op until then)
         {"enemies.itemActive", bool(e.itemActive)},
         {"player.shopShowItem", bool(pl.shopShowItem)}, // shop: shop screens
         {"player.showAlert", bool(pl.showAlert)},       // platform: host bridge

@@ -216,6 +216,8 @@ void SlowSpeed::update(float dt) {
         c->setColor(blendColor(freezing_, own_, (elapsed_ - (lifetime_ - fade_)) / fade_));
     else if (elapsed_ < fade_)
         c->setColor(blendColor(own_, freezing_, elapsed_ / fade_));
+    else // fully tinted in between, whatever the last fade-in step reached
+        c->setColor(freezing_);
 }
 
 void SlowSpeed::kill() {

@@ -8,6 +8,7 @@
 #include "enemies/EnemyFactory.h"
 #include "enemies/EnemySeams.h"
 #include "enemies/HealthBar.h"
+#include "enemies/Gear.h"
 #include "gui/AnimSprites.h"
 #include "gui/TCActions.h"
 #include "paths/Travelers.h"
@@ -133,7 +134,7 @@ void Enemy::kill() {
     int payload[2] = {kind_, flying() ? 1 : 0};
     Event e = CreateEvent(EventEnemyKilled, this, payload);
     SendEvent(&e);
-    if (info_->isDropGear() && enemySeams().dropGem) enemySeams().dropGem(this, getPosition());
+    if (info_->isDropGear()) Gear::dropAt(getPosition());
     stopRunSound();
     playDieSound();
     payKill();

@@ -69,7 +69,8 @@ inline std::string testEnemyDefs(const std::string& extra = "") {
            states(false) +
            "</Sheep>"
            "<Undead factory=\"undead\" type=\"skull\"><Health>40</Health><Speed>32</Speed><Cash>6</Cash>"
-           "<DropGear>0</DropGear><ResurrectCount>2</ResurrectCount><RestTime>1.5</RestTime>" +
+           "<DropGear>0</DropGear><ResurrectCount>2</ResurrectCount><RestTime>1.5</RestTime>"
+           "<Headstone><File>no_stone.png</File></Headstone>" +
            states(true) + bar +
            "</Undead>"
            "<Mother factory=\"spawner\" type=\"tank\"><Health>60</Health><Speed>32</Speed><Cash>9</Cash>"

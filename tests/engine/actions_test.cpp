@@ -482,3 +482,52 @@ TEST_F(ActionsTest, ChildrenFollowTheSequenceClock) {
 }
 
 } // namespace
+
+// Many nodes and actions, stopped in a scattered order between frames and during one: what is
+// left keeps running, each node keeps its own actions, and tag look-ups, counts and pausing
+// still find the right actions after the manager closes the gaps.
+TEST_F(ActionsTest, BookkeepingSurvivesScatteredStops) {
+    std::vector<VisNode*> nodes;
+    for (int i = 0; i < 40; ++i)
+        nodes.push_back(node(Vec2(0, 0)));
+    // Tag 0 moves x by 8, tag 1 scales to 3, tag 2 turns by 90 degrees; each over 1 s.
+    auto run = [](Node* n) {
+        n->runAction(MoveBy::create(1, Vec2(8, 0)))->setTag(0);
+        n->runAction(ScaleTo::create(1, 3))->setTag(1);
+        n->runAction(RotateBy::create(1, 90))->setTag(2);
+    };
+    for (VisNode* n : nodes)
+        run(n);
+    for (int i = 0; i < 40; i += 3)
+        nodes[size_t(i)]->stopAllActions();
+    for (int i = 1; i < 40; i += 3)
+        nodes[size_t(i)]->stopActionByTag(1);
+    // One node's move is stopped from inside a frame, by another node's call-back.
+    nodes[2]->runAction(Sequence::create(
+        {DelayTime::create(0.25f), CallFunc::create([&] { nodes[5]->stopActionByTag(0); })}));
+    nodes[8]->pauseSchedulerAndActions();
+    steps(6, 0.25f); // 1 s after the first step
+    for (int i = 0; i < 40; ++i) {
+        Node* n = nodes[size_t(i)];
+        bool all = i % 3 == 0 || i == 8;
+        float x = all ? 0 : 8, scale = all || i % 3 == 1 ? 1 : 3, rot = all ? 0 : 90;
+        if (i == 5) x = 2; // its move ran a quarter of the way before the stop
+        EXPECT_FLOAT_EQ(n->getPositionX(), x) << "node " << i;
+        EXPECT_FLOAT_EQ(n->getScale(), scale) << "node " << i;
+        EXPECT_FLOAT_EQ(n->getRotation(), rot) << "node " << i;
+    }
+    EXPECT_EQ(nodes[1]->numberOfRunningActions(), 0u);
+    EXPECT_EQ(nodes[8]->numberOfRunningActions(), 3u);
+    ASSERT_NE(nodes[8]->getActionByTag(2), nullptr);
+    EXPECT_EQ(nodes[8]->getActionByTag(2)->getTag(), 2);
+    EXPECT_EQ(nodes[4]->getActionByTag(1), nullptr);
+    nodes[8]->resumeSchedulerAndActions();
+    steps(5, 0.25f);
+    EXPECT_FLOAT_EQ(nodes[8]->getPositionX(), 8);
+    EXPECT_FLOAT_EQ(nodes[8]->getRotation(), 90);
+    // Everything finished and the manager is empty: a new action runs from a clean slate.
+    run(nodes[0]);
+    EXPECT_EQ(nodes[0]->numberOfRunningActions(), 3u);
+    steps(5, 0.25f);
+    EXPECT_FLOAT_EQ(nodes[0]->getPositionX(), 8);
+}
