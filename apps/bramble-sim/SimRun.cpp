@@ -6,7 +6,6 @@
 #include "battle/Game.h"
 #include "battle/GameInfo.h"
 #include "battle/Level.h"
-#include "battle/LevelSeams.h"
 #include "battle/PlayerInfo.h"
 #include "battle/World.h"
 #include "core/Random.h"
@@ -14,6 +13,7 @@
 #include "files/FileUtils.h"
 #include "gui/SceneMng.h"
 #include "progress/LevelMng.h"
+#include "progress/Statistics.h"
 #include "scene/Director.h"
 #include "scene/Layer.h"
 #include <algorithm>
@@ -182,7 +182,7 @@ RunResult runBattle(const RunConfig& cfg, const RunSink& sink) {
     HelloEvents* battle = nullptr;
     if (level && level->isLoaded()) {
         eng::RefPtr<Level> keep(level);
-        if (levelSeams().startStatistics) levelSeams().startStatistics();
+        StatisticsCollection::getInstance().start();
         g.gameInfo()->setLoadedLevel(level);
         SceneMng::goGame();
         level->createHero();
