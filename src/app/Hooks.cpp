@@ -17,6 +17,9 @@
 #include "hero/PlayerSeams.h"
 #include "hud/GameHUD.h"
 #include "hud/TowerMenu.h"
+#include "hud/TowerUpMenu.h"
+#include "towers/Tower.h"
+#include "towers/TowerRange.h"
 #include "paths/Road.h"
 #include "progress/LevelMng.h"
 #include "progress/ProgressSeams.h"
@@ -60,6 +63,7 @@ void installHooks() {
         return nullptr;
     };
 
+    l.newTowerRange = [](XmlNode elem) -> eng::Node* { return TowerRange::createFromXml(elem); };
     // The hero, sent to where it stands: at rest.
     l.newHero = [](XmlNode heroBomber) -> GameObj* {
         Hero* h = Hero::newFromXml(heroBomber);
@@ -73,7 +77,11 @@ void installHooks() {
     // The battle's dialogs whose owners exist; the other slots stay empty.
     b.newDialog = [](int slot) -> Dialog* {
         if (slot == DlgHud) return GameHUD::create();
+        if (slot == DlgUpgradeMenu) return TowerUpMenu::create();
         return nullptr;
+    };
+    b.openTowerMenu = [](GameObj* tower) {
+        DlgMng::getInstance().showUpgradeMenu(dynamic_cast<Tower*>(tower));
     };
     b.tryUseAbility = [](eng::Touch* touch) {
         if (TowerMenu* m = battleTowerMenu()) m->tryUseAbility(touch);
@@ -114,8 +122,8 @@ std::vector<HookState> hookStates() {
 
         {"level.levelFile", bool(l.levelFile)},
         {"level.moneyModifier", bool(l.moneyModifier)},
-        {"level.newWaveMng", bool(l.newWaveMng)},                 // enemies: waves
-        {"level.newTowerRange", bool(l.newTowerRange)},           // towers: range display
+        {"level.newWaveMng", bool(l.newWaveMng)}, // enemies: waves
+        {"level.newTowerRange", bool(l.newTowerRange)},
         {"level.ensureAchievements", bool(l.ensureAchievements)}, // progress: achievements
         {"level.heroOwned", bool(l.heroOwned)},
         {"level.newHero", bool(l.newHero)},
@@ -131,7 +139,7 @@ std::vector<HookState> hookStates() {
         {"battle.setHelpNext", bool(b.setHelpNext)},           // hud: in-battle help
         {"battle.skipHelp", bool(b.skipHelp)},                 // hud: in-battle help
         {"battle.tryUseAbility", bool(b.tryUseAbility)},
-        {"battle.openTowerMenu", bool(b.openTowerMenu)}, // hud: upgrade menu
+        {"battle.openTowerMenu", bool(b.openTowerMenu)},
         {"battle.collectGem", bool(b.collectGem)},
 
         {"progress.achievementsPlayer", bool(p.achievementsPlayer)}, // progress: achievements

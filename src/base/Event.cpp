@@ -45,6 +45,7 @@ const EventInfo kEvents[] = {
     {EventPurchaseFailed, "purchase failed"},
     {EventShopAfterLevelPurchase, "shop after level purchase"},
     {EventShopFromUpgradeMenu, "shop from upgrade menu"},
+    {EventUpgradeShopDeclined, "upgrade shop declined"},
     {EventLanguageChanged, "language changed"},
     {EventPurchaseCancelled, "purchase cancelled"},
     {EventOfferWallGems, "offer-wall gems"},

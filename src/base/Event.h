@@ -67,6 +67,7 @@ enum EventId : int {
     EventPurchaseFailed = 112,          // none
     EventShopAfterLevelPurchase = 114,  // none
     EventShopFromUpgradeMenu = 115,     // none
+    EventUpgradeShopDeclined = 116,     // none
     EventLanguageChanged = 120,         // none
     EventPurchaseCancelled = 123,       // none
     EventOfferWallGems = 124,           // int*: gems

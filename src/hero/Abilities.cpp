@@ -10,6 +10,7 @@
 #include "scene/Director.h"
 #include "scene/Layer.h"
 #include "sound/SoundData.h"
+#include "towers/Tower.h"
 #include <cfloat>
 
 namespace {
@@ -250,7 +251,16 @@ void MegaBomb::burst() {
 
 void BloodLust::addEffect(const std::vector<GameObj*>& towers) {
     playSfx(sfx_.get());
-    for (GameObj* t : towers) {
+    BloodlustSpec spec;
+    spec.time = time_;
+    spec.reloadMultiplier = reloadMultiplier_;
+    spec.damageMultiplier = dmgMultiplier_;
+    spec.color = color_;
+    spec.animationTime = animTime_;
+    for (GameObj* o : towers) {
+        auto* t = dynamic_cast<Tower*>(o);
+        if (!t) continue;
+        t->useAbilityBloodlust(spec);
         effects_.play(elem_, t->getPosition() + eng::Vec2(0, height_));
     }
     effects_.clearAfter(time_);
@@ -258,7 +268,10 @@ void BloodLust::addEffect(const std::vector<GameObj*>& towers) {
 
 void AbilityTowerUp::addEffect(const std::vector<GameObj*>& towers) {
     playSfx(sfx_.get());
-    for (GameObj* t : towers) {
+    for (GameObj* o : towers) {
+        auto* t = dynamic_cast<Tower*>(o);
+        if (!t) continue;
+        t->useAbilityTowerUp(time_, scale_, scaleTime_);
         effects_.play(elem_, t->getPosition() + eng::Vec2(0, height_));
     }
     effects_.clearAfter(time_);

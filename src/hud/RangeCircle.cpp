@@ -1,42 +1,46 @@
 #include "hud/RangeCircle.h"
 #include "battle/Game.h"
 #include "battle/GameObj.h"
-#include "scene/Node.h"
+#include "towers/Tower.h"
+#include "towers/TowerRange.h"
 
 namespace {
-float radius_ = 0;
 unsigned shows_ = 0;
+
+TowerRange* circle() {
+    return dynamic_cast<TowerRange*>(Game::getInstance().towerRange());
+}
 } // namespace
 
 namespace rangecircle {
 
 void show(int colour, float r) {
-    (void)colour;
     ++shows_;
-    radius_ = r;
-    if (eng::Node* c = Game::getInstance().towerRange()) c->setVisible(true);
+    if (TowerRange* c = circle()) c->show(colour, r);
 }
 
 void showFor(int colour, GameObj* tower) {
-    if (!tower) return;
-    show(colour, radius_);
-    moveTo(tower->getPosition());
+    auto* t = dynamic_cast<Tower*>(tower);
+    if (!t) return;
+    ++shows_;
+    if (TowerRange* c = circle()) c->show(colour, t);
 }
 
 void hide() {
-    if (eng::Node* c = Game::getInstance().towerRange()) c->setVisible(false);
+    if (TowerRange* c = circle()) c->hide();
 }
 
 void moveTo(const eng::Vec2& p) {
-    if (eng::Node* c = Game::getInstance().towerRange()) c->setPosition(p);
+    if (TowerRange* c = circle()) c->setPosition(p);
 }
 
 float radius() {
-    return radius_;
+    TowerRange* c = circle();
+    return c ? c->getRadius() : 0;
 }
 
 bool visible() {
-    eng::Node* c = Game::getInstance().towerRange();
+    TowerRange* c = circle();
     return c && c->isVisible();
 }
 

@@ -27,6 +27,7 @@
 #include "progress/Profile.h"
 #include "render/ProgressTimer.h"
 #include "shop/ItemMng.h"
+#include "towers/CanBuildTower.h"
 #include "render/Sprite.h"
 #include "sound/SoundControl.h"
 #include <cmath>
@@ -165,6 +166,7 @@ bool TowerMenu::init() {
     if (!buy.empty() && buy.find('/') == std::string::npos) buy = "Sounds/" + buy;
     buySound_ = buy;
     if (!buySound_.empty()) eng::AudioEngine::instance().preloadEffect(buySound_);
+    checker_ = CanBuildTower::create();
     return true;
 }
 
@@ -211,6 +213,7 @@ void TowerMenu::createTowersPanel() {
     towerBtns_.clear();
     abilityBtns_.clear();
     XmlNode controls = getNodeControls();
+    createTowerButtons(controls);
     for (const AbilityDef& a : kAbilities)
         createAbilityBtn(a.id, a.button, controls);
     sort(towerBtns_, int(towerBtns_.size()));
@@ -230,12 +233,6 @@ void TowerMenu::createTowersPanel() {
     }
     for (const AbilityBtn* b : abilityBtns_)
         addChild(b->getItem());
-}
-
-void TowerMenu::createTowersBtn(int id, const char* name, XmlNode controls) {
-    (void)id;
-    (void)name;
-    (void)controls;
 }
 
 void TowerMenu::createAbilityBtn(int id, const char* name, XmlNode controls) {

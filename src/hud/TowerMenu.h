@@ -15,6 +15,7 @@ class ProgressTimer;
 class Touch;
 } // namespace eng
 class AbilityBtn;
+class CanBuildTower;
 class AbilityProtocol;
 class Button;
 class UIScaleLabelToggleButton;
@@ -52,6 +53,7 @@ public:
     static constexpr float kDisarmFraction = 0.4f;
     static constexpr float kRadiusHideDelay = 0.5f;
     static constexpr int kHeroItem = 234;
+    static constexpr int kNewTowerZ = 4;
 
     static TowerMenu* create();
     bool init() override;
@@ -102,6 +104,7 @@ public:
 private:
     void addHeroButton(XmlNode controls);
     void createTowersPanel();
+    void createTowerButtons(XmlNode controls);
     void createTowersBtn(int id, const char* name, XmlNode controls);
     void createAbilityBtn(int id, const char* name, XmlNode controls);
     void showOrHideTowers(bool show);
@@ -143,4 +146,5 @@ private:
     // A pause this menu asked for when it offered charges; withdrawn when the offer ends.
     bool offerPause_ = false;
     int selectedType_ = -1;
+    eng::RefPtr<CanBuildTower> checker_;
 };

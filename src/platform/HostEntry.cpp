@@ -50,6 +50,7 @@ bool isHostEvent(int id) {
     case EventBattleToBackground:
     case EventShopAfterLevelPurchase:
     case EventShopFromUpgradeMenu:
+    case EventUpgradeShopDeclined:
         return true;
     default:
         return false;

@@ -23,8 +23,11 @@
 #include "progress/Profile.h"
 #include "progress/UserData.h"
 #include "shop/ItemMng.h"
+#include "towers/TowerRange.h"
 #include "hud/GameHUD.h"
 #include "hud/TowerMenu.h"
+#include "hud/TowerUpMenu.h"
+#include "towers/Tower.h"
 #include "paths/Road.h"
 #include "render/SpriteFrameCache.h"
 #include "render/TextureCache.h"
@@ -99,9 +102,14 @@ struct HudBattleEnv {
         waves = eng::autoreleased(new HudWaves);
         levelSeams().newWaveMng = [this](XmlNode) -> LevelWaves* { return waves.get(); };
         levelSeams().heroOwned = [] { return ItemMng::getInstance()->isPurchased(234); };
+        levelSeams().newTowerRange = [](XmlNode e) -> eng::Node* { return TowerRange::createFromXml(e); };
         battleSeams().newDialog = [](int slot) -> Dialog* {
             if (slot == DlgHud) return GameHUD::create();
+            if (slot == DlgUpgradeMenu) return TowerUpMenu::create();
             return nullptr;
+        };
+        battleSeams().openTowerMenu = [](GameObj* t) {
+            DlgMng::getInstance().showUpgradeMenu(dynamic_cast<Tower*>(t));
         };
         battleSeams().tryUseAbility = [](eng::Touch* t) {
             if (TowerMenu* m = battleTowerMenu()) m->tryUseAbility(t);
@@ -187,7 +195,11 @@ struct HudBattleEnv {
     static TowerMenu* menu() { return hud() ? hud()->getTowerMenu() : nullptr; }
 
     // Design points (origin bottom left) as the platform reports them.
-    static eng::Vec2 view(float x, float y) { return eng::Vec2(x, 768 - y); }
+    static eng::Vec2 view(float x, float y) {
+        eng::Director& d = eng::Director::instance();
+        float k = d.getWinSize().height > 0 ? d.getFrameSize().height / d.getWinSize().height : 1;
+        return eng::Vec2(x * k, (768 - y) * k);
+    }
     static void touch(eng::TouchPhase ph, float x, float y) {
         eng::Director::instance().handleTouch(ph, 1, view(x, y));
     }

@@ -34,6 +34,7 @@ protected:
         env.setUp();
         battleSeams().newDialog = [](int slot) -> Dialog* {
             if (slot == DlgHud) return GameHUD::create();
+            if (slot == DlgUpgradeMenu) return TowerUpMenu::create();
             if (slot == DlgGameMenu || slot == DlgVictory) return eng::createNode<PlainDlg>();
             return nullptr;
         };

@@ -21,7 +21,7 @@ TEST_F(HostEntryTest, OnlyTheEventsTheHostRaisesPassWithoutSenderOrPayload) {
         HostEntry::sendEvent(id);
     EXPECT_EQ(bus->heard, "");
     frame();
-    EXPECT_EQ(bus->heard, "8;9;28;47;114;115;");
+    EXPECT_EQ(bus->heard, "8;9;28;47;114;115;116;");
     EXPECT_TRUE(log.contains("Sending event 1 ... refused: not an event the host raises"));
     EXPECT_TRUE(log.contains("Sending event 124 ... refused"));
     EXPECT_TRUE(log.contains("Sending event 9 ..."));

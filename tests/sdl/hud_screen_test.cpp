@@ -70,6 +70,41 @@ TEST_F(HudScreen, TheBattleShowsItsReadOutsAndTheBuildMenu) {
     EXPECT_GT(count(winWidth() - 77, 694, winWidth() - 13, 758, 236, 196, 92, 40), 60);
     // The Mega Bomb button at the bottom left: its dark bomb.
     EXPECT_GT(count(218 - 20, 40, 218 + 20, 70, 40, 40, 48, 20), 40);
+
+    // The sample level's three towers, cheapest first from the left, all affordable: the
+    // buttons' gold frames at the bottom right.
+    TowerMenu* m = HudBattleEnv::menu();
+    ASSERT_EQ(m->towerButtons().size(), 3u);
+    auto centre = [](eng::MenuItem* item) {
+        return item->getParent()->convertToWorldSpace(item->getPosition());
+    };
+    eng::Vec2 first = centre(m->towerButtons().at(0)->item());
+    EXPECT_LT(first.x, centre(m->towerButtons().at(2)->item()).x);
+    EXPECT_GT(count(first.x - 40, first.y - 44, first.x + 40, first.y + 44, 236, 196, 92, 40), 80);
+
+    // A drag from that button onto the grass: the tower follows the finger above it with the
+    // green range circle, and the buttons slide away.
+    eng::Vec2 field(400, 300);
+    HudBattleEnv::touch(eng::TouchPhase::Began, first.x, first.y);
+    HudBattleEnv::touch(eng::TouchPhase::Moved, first.x - 60, first.y + 60);
+    HudBattleEnv::touch(eng::TouchPhase::Moved, field.x, field.y);
+    frames(8);
+    shoot("battle_hud_drag.png");
+    eng::Node* tower = m->towerUnderPlacement();
+    ASSERT_NE(tower, nullptr);
+    eng::Vec2 spot = tower->getParent()->convertToWorldSpace(tower->getPosition());
+    EXPECT_GT(spot.y, field.y); // above the finger
+    // The circle's translucent green over the grass around the tower, well inside its range.
+    int green = 0;
+    for (float dxp = -50; dxp <= 50; dxp += 5)
+        for (float dyp = -50; dyp <= 50; dyp += 5) {
+            Pixel p = at(spot.x + dxp, spot.y + dyp);
+            green += p.g > p.r + 40 && p.g > 120;
+        }
+    EXPECT_GT(green, 100);
+    // The tower buttons are off the bottom edge now.
+    EXPECT_LT(m->towerButtons().at(0)->item()->getPositionY(), 0);
+    HudBattleEnv::touch(eng::TouchPhase::Ended, field.x, field.y);
 }
 
 } // namespace
