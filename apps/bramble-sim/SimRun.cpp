@@ -128,7 +128,8 @@ RunResult runBattle(const RunConfig& cfg, const RunSink& sink) {
     eng::Director& d = eng::Director::instance();
     AppDelegate app; // fills the hooks as the game's start does
     d.setDesignResolutionSize(1024, 768);
-    d.setFrameSize(eng::Size(1024, 768));
+    // A screen as wide as the fields, so that every cell can be touched where it is shown.
+    d.setFrameSize(eng::Size(1408, 768));
     d.setAnimationInterval(1.0 / 30);
 
     // The level: a catalogue number or a document name.

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes the sample particle effects and their textures.
 
 Particles/<name>.plist: a property-list array of 41 numbers (as strings) read by position.
@@ -7,8 +7,8 @@ Run from anywhere: python3 content/Particles/make_particles.py
 """
 import math
 import os
-import struct
-import zlib
+
+from PIL import Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.dirname(HERE)
@@ -66,26 +66,16 @@ def plist(values):
 
 def png(path, size, falloff):
     """A white dot whose alpha falls from the centre to the edge."""
-    rows = []
+    img = Image.new("RGBA", (size, size))
     c = (size - 1) / 2.0
+    px = []
     for y in range(size):
-        row = bytearray([0])  # filter: none
         for x in range(size):
             d = math.hypot(x - c, y - c) / (size / 2.0)
             a = max(0.0, 1.0 - d) ** falloff
-            row += bytes([255, 255, 255, int(round(a * 255))])
-        rows.append(bytes(row))
-    raw = b"".join(rows)
-
-    def chunk(kind, data):
-        return (struct.pack(">I", len(data)) + kind + data +
-                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-
-    data = (b"\x89PNG\r\n\x1a\n" +
-            chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-    with open(path, "wb") as f:
-        f.write(data)
+            px.append((255, 255, 255, int(round(a * 255))))
+    img.putdata(px)
+    img.save(path, optimize=True)
 
 
 def main():

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes the sample battle map and its pictures (run from anywhere; outputs land here).
 
 sample.tmx     32 x 24 cells of 32 px (1024 x 768), as the Tiled editor saves it: layers
@@ -15,6 +15,8 @@ import base64
 import os
 import struct
 import zlib
+
+from PIL import Image
 
 W, H, TILE = 32, 24, 32
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -100,24 +102,9 @@ def write_tmx(path):
 
 def write_png(path, width, height, pixel):
     """pixel(x, y) -> (r, g, b, a), y from the top."""
-    rows = []
-    for y in range(height):
-        row = bytearray([0])  # filter: none
-        for x in range(width):
-            row.extend(pixel(x, y))
-        rows.append(bytes(row))
-    raw = b"".join(rows)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
+    img = Image.new("RGBA", (width, height))
+    img.putdata([pixel(x, y) for y in range(height) for x in range(width)])
+    img.save(path, optimize=True)
 
 
 def grass(x, y):

@@ -163,6 +163,8 @@ protected:
         LevelMng::getInstance()->reload(); // the shipped catalogue
         savedLevelSeams_ = levelSeams();
         levelSeams() = LevelSeams{};
+        // The loader's level is the sample field, whatever the package's campaign lists first.
+        levelSeams().levelFile = [](int) { return std::string("sample01"); };
         savedBattleSeams_ = battleSeams();
         battleSeams() = BattleSeams{};
         DlgMng::getInstance().clear();

@@ -88,6 +88,8 @@ protected:
         resetLevelCaches();
         savedLevelSeams_ = levelSeams();
         levelSeams() = LevelSeams{};
+        // The loader's level is the sample field, whatever the package's campaign lists first.
+        levelSeams().levelFile = [](int) { return std::string("sample01"); };
         savedSink_ = eng::setLogSink([this](const std::string& l) { log += l + ";"; });
         scene_ = eng::Scene::create();
         eng::Director::instance().runWithScene(scene_);

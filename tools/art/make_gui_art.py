@@ -1,13 +1,13 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Makes the widget art of the sample content: flat shapes with clear outlines.
 
-Run from the repository root:  python3 tools/art/make_gui_art.py
+Run from the repository root:  /usr/bin/python3 tools/art/make_gui_art.py (needs Pillow, python3-pil)
 Writes into content/Images/ (PNG images and atlas property lists).
 """
 import math
 import os
-import struct
-import zlib
+
+from PIL import Image
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "Images")
 
@@ -45,17 +45,8 @@ class Canvas:
                 self.px[(oy + y) * self.w + ox + x] = list(other.px[y * other.w + x])
 
     def save(self, name):
-        raw = b"".join(b"\x00" + bytes(v for p in self.px[y * self.w:(y + 1) * self.w] for v in p)
-                       for y in range(self.h))
-
-        def chunk(kind, data):
-            c = kind + data
-            return struct.pack(">I", len(data)) + c + struct.pack(">I", zlib.crc32(c) & 0xFFFFFFFF)
-
-        png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0))
-        png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-        with open(os.path.join(OUT, name), "wb") as f:
-            f.write(png)
+        img = Image.frombytes("RGBA", (self.w, self.h), bytes(v for p in self.px for v in p))
+        img.save(os.path.join(OUT, name), optimize=True)
 
 
 def rounded(x0, y0, x1, y1, r):

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Makes the art of the loading screens: the splash logos and the loader strip.
 
 Run from the repository root:  python3 tools/art/make_screen_art.py
