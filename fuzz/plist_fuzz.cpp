@@ -1,19 +1,44 @@
-// Arbitrary bytes through the property-list reader and an atlas built from what parsed.
+// Arbitrary bytes through the property-list reader, every value walked, and an atlas built
+// from the same description.
+#include "FuzzSupport.h"
+#include "backend/NullBackend.h"
 #include "plist/Plist.h"
 #include "render/SpriteFrameCache.h"
-#include "core/Ref.h"
-#include <cstdint>
-#include <string>
+#include "render/Texture2D.h"
+#include "scene/Director.h"
+
+namespace {
+
+volatile size_t g_sink;
+
+void walk(const eng::PlistValue& v, int depth) {
+    g_sink = g_sink + v.size() + v.asString().size() + size_t(v.asInt()) + size_t(v.asFloat() != 0) +
+             size_t(v.asBool());
+    if (depth > 64) return;
+    for (const auto& kv : v.entries()) {
+        g_sink = g_sink + kv.first.size();
+        walk(kv.second, depth + 1);
+    }
+    for (size_t i = 0; i < v.size(); ++i)
+        walk(v.at(i), depth + 1);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    eng::PlistValue v = eng::parsePlist(reinterpret_cast<const char*>(data), size);
-    volatile size_t sink = 0;
-    sink += v.size();
-    for (const auto& kv : v.entries())
-        sink += kv.first.size() + size_t(kv.second.asInt());
-    for (size_t i = 0; i < v.size(); ++i)
-        sink += v.at(i).asString().size();
-    (void)sink;
+    static eng::RefPtr<eng::Texture2D> texture = [] {
+        fuzz::quietLog();
+        eng::FileUtils::instance().setSearchPaths({fuzz::folder()});
+        static eng::NullBackend backend(eng::Size(480, 320));
+        eng::Director::instance().setBackend(&backend);
+        static const uint8_t px[8 * 8 * 4] = {};
+        return eng::RefPtr<eng::Texture2D>(
+            eng::Texture2D::createWithRGBA(px, 8, 8, eng::PixelFormat::RGBA8888));
+    }();
+    walk(eng::parsePlist(reinterpret_cast<const char*>(data), size), 0);
+    fuzz::writeInput("fuzz.plist", data, size, false);
+    eng::SpriteFrameCache::instance().addSpriteFramesWithFile("fuzz.plist", texture.get());
+    eng::SpriteFrameCache::instance().removeSpriteFrames();
     eng::ReleasePool::instance().drain();
     return 0;
 }

@@ -1,5 +1,6 @@
 // Arbitrary bytes through the scrambled-file reader, the player-file reader and every xml_
 // reader, then a write and a read-back of whatever parsed.
+#include "FuzzSupport.h"
 #include "core/Ref.h"
 #include "data/FS.h"
 #include "data/Xml.h"
@@ -13,11 +14,7 @@
 namespace {
 
 std::string& playerBase() {
-    static std::string base = [] {
-        char tmpl[] = "/tmp/bh-fuzz-XXXXXX";
-        const char* d = mkdtemp(tmpl);
-        return std::string(d ? d : "/tmp") + "/player";
-    }();
+    static std::string base = fuzz::folder() + "player";
     return base;
 }
 
@@ -75,6 +72,11 @@ void readWriteReadBack(XmlNode doc) {
 
 } // namespace
 
+// Durability is not what this target looks for: a sync per input would make it crawl on a disk.
+extern "C" int fsync(int) {
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The package and downloaded-data path (unscramble, parse), and the bytes as plain XML
     // so that mutations reach the document structure.
@@ -91,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     XmlNode player = FS::decodeXmlFile(base, "Save");
     walk(player, 0);
     xml_free(player);
-    for (const char* s : {"", ".bak", ".corrupt", ".tmp"})
+    for (const char* s : {"", ".bak", ".bak.new", ".tmp", ".corrupt", ".corrupt.1", ".corrupt.2"})
         ::unlink((file + s).c_str());
 
     eng::ReleasePool::instance().drain();

@@ -13,6 +13,9 @@ struct DecodedImage {
 };
 
 // False for anything that is not a well-formed image within the texture size limits.
+// Allocations are bounded by what the header's size needs, and chunk lengths by the input.
 bool decodeImage(const uint8_t* data, size_t len, DecodedImage& out);
+// The largest buffer the last decode on this thread asked the allocator for (granted or not).
+size_t decodeLargestRequest();
 
 } // namespace eng

@@ -332,7 +332,10 @@ void HelloEvents::touchesMoved(const eng::TouchSet& ts) {
         if (s == 0) return;
         eng::Vec2 screenMid = (toucheToGLPoint(ts[0]) + toucheToGLPoint(ts[1])) * 0.5f;
         eng::Vec2 worldMid = (w1 + w2) * 0.5f;
-        w->setPosition(mover_->clamp(screenMid - worldMid * s));
+        // The world's position is in its parent's space, which sits at the screen's centring
+        // offset: the fingers' midpoint goes there first, or the point under them jumps.
+        eng::Vec2 midInParent = w->getParent() ? w->getParent()->convertToNodeSpace(screenMid) : screenMid;
+        w->setPosition(mover_->clamp(midInParent - worldMid * s));
         return;
     }
     if (ts.size() != 1) return;

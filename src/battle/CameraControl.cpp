@@ -1,6 +1,7 @@
 #include "battle/CameraControl.h"
 #include "actions/Actions.h"
 #include "base/EventMng.h"
+#include "battle/WorldScaler.h"
 #include "gui/ScreenAdapt.h"
 
 CameraControl* CameraControl::createFromXml(XmlNode elem) {
@@ -21,7 +22,8 @@ void CameraControl::start() {
     if (!(duration_ >= 0)) return;
     eng::Node* world = getParent();
     if (!world) return;
-    world->runAction(eng::ScaleTo::create(duration_, scale_));
+    // The level's zoom, limited as a pinch is: the map covers the screen at the end of the move.
+    world->runAction(eng::ScaleTo::create(duration_, WorldScaler(world).clamp(scale_)));
     world->runAction(eng::MoveTo::create(duration_, eng::Vec2(-target_.x, -target_.y)));
 }
 

@@ -1,6 +1,7 @@
 #include "battle/Level.h"
 #include "base/CALog.h"
 #include "battle/CameraControl.h"
+#include "battle/BattleSeams.h"
 #include "battle/Castle.h"
 #include "battle/Field.h"
 #include "battle/Game.h"
@@ -224,7 +225,10 @@ void Level::createHero() {
     GameObj* hero = s.newHero(xml_child(XmlDB::getInstance()->getDoc(XmlDBEnemies), "HeroBomber"));
     if (!hero) return;
     eng::Size size = map_ ? map_->getContentSize() : eng::Size();
-    hero->setPosition(eng::Vec2(size.width / 2, size.height / 2));
+    eng::Vec2 centre(size.width / 2, size.height / 2);
+    // Placed first, then sent where it stands, so that it does not walk from where it was made.
+    hero->setPosition(centre);
+    if (auto* walker = dynamic_cast<IBattleHero*>(hero)) walker->moveToPosition(centre);
     world_->addChild(hero, kHeroZ);
     hero->activate();
     hero_ = hero;

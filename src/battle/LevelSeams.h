@@ -47,8 +47,8 @@ struct LevelSeams {
     std::function<void()> ensureAchievements;
     // Whether the hero item (id 234) is purchased; empty: false.
     std::function<bool()> heroOwned;
-    // The hero built from the enemies document's "HeroBomber" element, sent to its own
-    // position and in state 1 (autoreleased); empty: none.
+    // The hero built from the enemies document's "HeroBomber" element, in state 1
+    // (autoreleased); empty: none. The level places it and then sends it to its place.
     std::function<GameObj*(XmlNode heroBomber)> newHero;
     // The one seam of saved battles: SaveGameMng::getSlot(slot)->root(), owned by the save
     // manager; empty: none (the loader then starts level 0 with every saved value at its

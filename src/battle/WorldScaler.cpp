@@ -1,6 +1,7 @@
 #include "battle/WorldScaler.h"
 #include "battle/ScreenMath.h"
 #include "battle/World.h"
+#include <algorithm>
 
 WorldScaler::WorldScaler(eng::Node* world)
     : world_(world), screen_(getScreenSize()), options_(Game::getInstance().options()) {
@@ -17,7 +18,8 @@ float WorldScaler::minScale() const {
 }
 
 float WorldScaler::clamp(float scale) const {
-    return clampd(scale, minScale(), maxScale());
+    // Covering the screen wins over the content's maximum when the two disagree.
+    return std::max(minScale(), std::min(scale, maxScale()));
 }
 
 float WorldScaler::scale(const eng::Touch* t1, const eng::Touch* t2) {

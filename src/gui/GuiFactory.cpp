@@ -328,7 +328,7 @@ Slider* SliderFromXml(XmlNode e, Ref* target, eng::MenuHandler handler) {
     if (!normal) return nullptr;
     XmlNode bkgElem = xml_child(e, "Bkg");
     std::string bkgName = xml_txt_str(bkgElem);
-    if (!bkgName.empty() && bkgName.find('/') == std::string::npos && !GetSpriteFrameCache(bkgName))
+    if (!bkgName.empty() && bkgName.find('/') == std::string::npos)
         xml_set_txt(bkgElem, ("Images/" + bkgName).c_str());
     Slider* s = Slider::create(target, std::move(handler));
     if (!s) return nullptr;

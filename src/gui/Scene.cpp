@@ -85,6 +85,15 @@ void Scene::addResource(eng::Ref* object) {
 }
 
 void Scene::buildBackground(XmlNode root) {
+    // The screen's colour over everything the screen shows, however wide: the layout's own
+    // pictures cover only the 1024 points it is drawn for.
+    if (XmlNode backdrop = xml_child(root, "Backdrop"))
+        if (eng::Sprite* back = createScreenBackdrop(100, getPosition())) {
+            eng::Color4B c = xml_txt_color4b(xml_child(backdrop, "Color"), eng::Color4B(0, 0, 0, 255));
+            back->setColor(eng::Color3B(c.r, c.g, c.b));
+            back->setOpacity(c.a);
+            addChild(back, kBackdropZ);
+        }
     loadBkg(xml_child(root, "Images"), "Img", this);
     loadLabels(xml_child(root, "Labels"), "Label", this);
     pendingAtlas_ = xml_child(xml_child(root, "Assets"), "Atlas");

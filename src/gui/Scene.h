@@ -1,8 +1,9 @@
 #pragma once
 // The base of every full-screen screen: a layer built from its element of the "gameMenu"
-// layouts. Stepwise loading (init) shows the loader overlay, loads one atlas per 1/30 s tick,
-// builds the widgets, then runs the screen's own loadingStep once per frame until it sets
-// loaded_; all-at-once loading (initSimple) builds everything inside the call.
+// layouts; its "Backdrop" element ("Color") paints the whole visible screen behind it. Stepwise loading
+// (init) shows the loader overlay, loads one atlas per 1/30 s tick, builds the widgets, then runs the
+// screen's own loadingStep once per frame until it sets loaded_; all-at-once loading (initSimple) builds
+// everything inside the call.
 #include "core/Ref.h"
 #include "data/Resource.h"
 #include "data/Xml.h"
@@ -29,6 +30,7 @@ XmlNode menuLayout(const char* name);
 class Scene : public eng::Layer, public ResourceProtocol {
 public:
     static constexpr int kLoaderZ = 255;
+    static constexpr int kBackdropZ = -100;
     static constexpr int kStripTag = 100;
     static constexpr float kDefaultBarSpeed = 40;
 

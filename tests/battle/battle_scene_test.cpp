@@ -503,6 +503,30 @@ TEST_F(BattleScene, OneFingerPansTheWorldAndTwoFingersZoomAroundTheirMidpoint) {
     d.handleTouches(eng::TouchPhase::Ended, {{1, view(350, 384)}, {2, view(650, 384)}});
 }
 
+TEST_F(BattleScene, APinchKeepsTheWorldPointUnderTheFingersOnAWideScreen) {
+    // 1366 points wide: the battle layer sits 171 points right of the screen's edge.
+    eng::Director::instance().setFrameSize(eng::Size(1366, 768));
+    GameTuning t;
+    t.options.scaleMax = 2;
+    game().setTuning(t);
+    HelloEvents* b = startBattle();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->getPosition(), eng::Vec2(171, 0));
+    World* w = b->level()->world();
+    w->setScale(1.5f);
+    w->setPosition(eng::Vec2(-300, -200));
+    eng::Director& d = eng::Director::instance();
+    const eng::Vec2 mid(500, 384);
+    eng::Vec2 before = game().screenToWorld(mid);
+    d.handleTouches(eng::TouchPhase::Began, {{1, view(400, 384)}, {2, view(600, 384)}});
+    d.handleTouches(eng::TouchPhase::Moved, {{1, view(350, 384)}, {2, view(650, 384)}});
+    ASSERT_GT(w->getScale(), 1.5f);
+    eng::Vec2 after = game().screenToWorld(mid);
+    EXPECT_NEAR(after.x, before.x, 0.01) << "world point under the fingers moved";
+    EXPECT_NEAR(after.y, before.y, 0.01);
+    d.handleTouches(eng::TouchPhase::Ended, {{1, view(350, 384)}, {2, view(650, 384)}});
+}
+
 TEST_F(BattleScene, ATapOpensTheNearestTowerOrTakesAGemAndADragDoesNot) {
     HelloEvents* b = startBattle();
     ASSERT_NE(b, nullptr);

@@ -2,6 +2,7 @@
 // level's map, road and world, the loader screen handing over to the battle, resuming a saved
 // battle, and the level's play time.
 #include "battle/Level.h"
+#include "battle/BattleSeams.h"
 #include "battle/CameraControl.h"
 #include "battle/Castle.h"
 #include "battle/Field.h"
@@ -71,6 +72,33 @@ public:
     }
     int objType() const override { return kind; }
     int kind = KindPlain;
+};
+
+// A hero that notes where it was when it was sent somewhere, and where to.
+class WalkingHero : public GameObj, public IBattleHero {
+public:
+    static WalkingHero* make() { return eng::createNode<WalkingHero>(); }
+    int objType() const override { return KindHero; }
+    std::string sent;
+    bool getSelected() const override { return false; }
+    void setSelected(bool) override {}
+    bool getCanUseAbility() const override { return false; }
+    bool getMoveToPath() const override { return false; }
+    void setMoveToPath(bool) override {}
+    float getDisBetweenBombs() const override { return 0; }
+    eng::Vec2 getHeightPosion() const override { return getPosition(); }
+    eng::Vec2 lastBombTargetPos(const eng::Vec2& p) const override { return p; }
+    int bombTargetCount() const override { return 0; }
+    void addBombTarget(const eng::Vec2&) override {}
+    void tryRemoveLastBombTarget(const eng::Vec2&) override {}
+    void removeAllBombTargets() override {}
+    void goToUseAbility() override {}
+    void moveToPosition(const eng::Vec2& p) override {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "from %g,%g to %g,%g;", double(getPositionX()), double(getPositionY()),
+                      double(p.x), double(p.y));
+        sent += buf;
+    }
 };
 
 class LevelLoading : public GameRulesTest {
@@ -393,6 +421,25 @@ TEST_F(LevelLoading, AMissingMapLeavesAnEmptyFieldAndTheLevelStillLoads) {
     ASSERT_NE(l->getHero(), nullptr);
     EXPECT_EQ(l->getHero()->getPosition(), eng::Vec2(0, 0));
     step(kFrame);
+}
+
+TEST_F(LevelLoading, TheHeroIsPlacedAtTheMapCentreAndThenSentWhereItStands) {
+    Level* l = loadLevel("sample01");
+    ASSERT_NE(l, nullptr);
+    auto* parent = eng::Layer::create();
+    scene_->addChild(parent);
+    l->activate(parent);
+    WalkingHero* hero = nullptr;
+    levelSeams().heroOwned = [] { return true; };
+    levelSeams().newHero = [&](XmlNode) -> GameObj* { return hero = WalkingHero::make(); };
+    l->createHero();
+    ASSERT_NE(hero, nullptr);
+    eng::Size map = l->tileMap()->getContentSize();
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "from %g,%g to %g,%g;", double(map.width / 2),
+                  double(map.height / 2), double(map.width / 2), double(map.height / 2));
+    EXPECT_EQ(hero->sent, expected);
+    EXPECT_EQ(hero->getPosition(), eng::Vec2(map.width / 2, map.height / 2));
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include "battle/WorldMover.h"
 #include "battle/WorldScaler.h"
 #include "battle/WorldTestSupport.h"
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -167,6 +169,39 @@ TEST_F(CameraTest, OpeningMoveGlidesToTheMapCornerOnEventThree) {
     cam->removeFromParent();
     SendEvent(&e);
     EXPECT_EQ(later.take(), "3=none;");
+}
+
+TEST_F(CameraTest, OpeningMoveEndsWhereTheMapCoversTheScreen) {
+    struct Row {
+        const char* what;
+        float frameW, mapW, mapH, scaleMax, levelScale, end;
+    } rows[] = {
+        // The sample content: a 1024-wide map at the level's scale 1 leaves a quarter of a
+        // 16:9 screen black; covering wins over the maximum.
+        {"wide screen, small map", 1366, 1024, 768, 1, 1, 1366.f / 1024.f},
+        {"below the covering scale", 1024, 2048, 1536, 2, 0.3f, 0.5f},
+        {"above the maximum", 1024, 2048, 1536, 2, 3, 2},
+        {"within the limits", 1024, 2048, 1536, 2, 1.5f, 1.5f},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        world_->removeAllChildren();
+        world_->setScale(1);
+        world_->setPosition(eng::Vec2());
+        setUpScreen(r.frameW, r.mapW, r.mapH);
+        setOptions(r.scaleMax);
+        char text[128];
+        std::snprintf(text, sizeof text, "<CameraControl><Time>1</Time><Scale>%g</Scale></CameraControl>",
+                      double(r.levelScale));
+        XmlNode doc = xml_parse_buffer(text, std::strlen(text));
+        world_->addChild(CameraControl::createFromXml(doc), -10);
+        xml_free(doc);
+        Event e = CreateEvent(EventCameraStart);
+        SendEvent(&e);
+        for (int frame = 0; frame < 6; ++frame)
+            step(0.25);
+        EXPECT_FLOAT_EQ(world_->getScale(), r.end);
+    }
 }
 
 TEST_F(CameraTest, NoTimeMeansNoOpeningMove) {

@@ -1,7 +1,9 @@
 #include "render_test_support.h"
 #include "backend/NullBackend.h"
+#include "render/ImageDecode.h"
 #include "render/Texture2D.h"
 #include "render/TextureCache.h"
+#include <cstring>
 #include <optional>
 
 using namespace eng;
@@ -63,6 +65,32 @@ TEST_F(Textures, RejectsEmptyAndOversizedImages) {
     EXPECT_EQ(Texture2D::createWithRGBA(nullptr, 1, 1, PixelFormat::RGBA8888), nullptr);
     EXPECT_EQ(Texture2D::createWithRGBA(px, Texture2D::kMaxSide + 1, 1, PixelFormat::RGBA8888), nullptr);
     EXPECT_TRUE(backend.rec.made.empty());
+}
+
+TEST_F(Textures, ForgedChunkLengthsReserveNothingLarge) {
+    std::vector<uint8_t> good =
+        rt::encodePng(8, 8, [](int x, int y) { return Color4B(uint8_t(x * 30), uint8_t(y * 30), 0, 255); });
+    DecodedImage img;
+    ASSERT_TRUE(decodeImage(good.data(), good.size(), img));
+    EXPECT_LT(decodeLargestRequest(), size_t(64) << 10);
+    size_t idat = 0;
+    for (size_t i = 8; i + 8 <= good.size(); i += 1)
+        if (std::memcmp(&good[i + 4], "IDAT", 4) == 0) {
+            idat = i;
+            break;
+        }
+    ASSERT_GT(idat, 0u);
+    // The image data chunk claims 2 GiB in a file of a hundred bytes, and another claims more
+    // than what follows it.
+    for (uint32_t claimed : {0x7fff0000u, uint32_t(good.size())}) {
+        std::vector<uint8_t> forged = good;
+        forged[idat] = uint8_t(claimed >> 24);
+        forged[idat + 1] = uint8_t(claimed >> 16);
+        forged[idat + 2] = uint8_t(claimed >> 8);
+        forged[idat + 3] = uint8_t(claimed);
+        EXPECT_FALSE(decodeImage(forged.data(), forged.size(), img)) << claimed;
+        EXPECT_LT(decodeLargestRequest(), size_t(1) << 20) << claimed;
+    }
 }
 
 TEST_F(Textures, DefaultFormatAppliesToImagesWithAlphaOnly) {

@@ -184,6 +184,15 @@ TEST_F(Widgets, SliderFromLayoutAndItsThumbs) {
     s->setEnabled(false);
     EXPECT_EQ(s->currentThumb(), s->getDisabledThumb());
     EXPECT_EQ(SliderFromXml(parse("<Slider><Bkg>solid.png</Bkg></Slider>"), nullptr, nullptr), nullptr);
+
+    // A sprite frame of the same name changes nothing: the track is the file in Images/.
+    Texture2D* t = TextureCache::instance().addImage("Images/solid.png");
+    ASSERT_NE(t, nullptr);
+    SpriteFrameCache::instance().addSpriteFrame(SpriteFrame::create(t, Rect(0, 0, 8, 8)), "solid.png");
+    XmlNode framed = parse("<Slider><Bkg>solid.png</Bkg><Thumb><Normal rect='0 0 20 20'/></Thumb></Slider>");
+    ASSERT_NE(SliderFromXml(framed, nullptr, nullptr), nullptr);
+    EXPECT_EQ(xml_txt_str(xml_child(framed, "Bkg")), "Images/solid.png");
+    SpriteFrameCache::instance().removeSpriteFrameByName("solid.png");
 }
 
 TEST_F(Widgets, ProgressBarGeometry) {

@@ -105,6 +105,9 @@ TEST_F(Screens, AboutShowsTheLoaderThenItsPageWithTheBackButton) {
     // The page's dark green backdrop, the green back button at (512, 140) and the title's
     // cream letters somewhere along its line.
     EXPECT_TRUE(near(at(200, 300), 34, 44, 40, 12)) << at(200, 300);
+    // Out to both edges of a screen wider than the layout.
+    EXPECT_TRUE(near(pixel(2, kH / 2), 34, 44, 40, 12)) << pixel(2, kH / 2);
+    EXPECT_TRUE(near(pixel(kW - 3, kH / 2), 34, 44, 40, 12)) << pixel(kW - 3, kH / 2);
     EXPECT_TRUE(near(at(512 - 80, 140), 70, 150, 90, 12)) << at(432, 140);
     int cream = 0;
     for (float x = 312; x < 712; x += 2)

@@ -1,6 +1,7 @@
 // Offscreen frames checked pixel by pixel. The frame is 1136 x 640 under the 1024 x 768
 // design: 768 points fill 640 pixels, so one point is 5/6 of a pixel and y points up.
 #include "SdlTestSupport.h"
+#include "support/TestLog.h"
 #include "scene/Layer.h"
 #include <cmath>
 #include <cstring>
@@ -245,6 +246,35 @@ TEST_F(SdlRender, RepeatingTextureWrapsAcrossTheQuad) {
             seen += near(p, 0, 0, 0, 8) ? 'B' : near(p, 255, 255, 255, 8) ? 'W' : '?';
         }
         EXPECT_EQ(seen, c.stripes) << c.name;
+    }
+}
+
+TEST_F(SdlRender, TextureCoordinatesAHairOutsideTheTextureStillDraw) {
+    Renderer& r = backend.renderer();
+    TextureHandle plain = makeTexture(r, 2, 1, {0, 0, 0, 255, 255, 255, 255, 255}, false);
+    TextureHandle repeating = makeTexture(r, 2, 1, {0, 0, 0, 255, 255, 255, 255, 255}, true);
+    struct Case {
+        const char* name;
+        TextureHandle* tex;
+        float u0, u1;
+    } cases[] = {
+        {"-0 .. 1.0000001", &plain, -0.0f, 1.0000001f},
+        {"rounding past the end", &plain, 0, 1 + 5e-5f},
+        {"repeating", &repeating, -1e-7f, 1.0000001f},
+    };
+    for (const Case& c : cases) {
+        CapturedLog log;
+        backend.setClearColor(Color4B(255, 0, 0, 255));
+        backend.beginFrame();
+        Color4B w(255, 255, 255, 255);
+        Vertex v[6] = {{{0, 0}, w, {c.u0, 1}}, {{480, 0}, w, {c.u1, 1}},   {{480, 480}, w, {c.u1, 0}},
+                       {{0, 0}, w, {c.u0, 1}}, {{480, 480}, w, {c.u1, 0}}, {{0, 480}, w, {c.u0, 0}}};
+        r.drawTriangles(c.tex, v, 6, BlendMode::Normal);
+        backend.endFrame();
+        grab();
+        EXPECT_TRUE(near(pixel(100, 440), 0, 0, 0, 8)) << c.name << " " << pixel(100, 440);
+        EXPECT_TRUE(near(pixel(300, 440), 255, 255, 255, 8)) << c.name << " " << pixel(300, 440);
+        EXPECT_FALSE(log.contains("refused")) << c.name;
     }
 }
 

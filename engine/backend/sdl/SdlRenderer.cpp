@@ -94,13 +94,17 @@ void SdlRenderer::beginFrame(Color4B clear) {
     SDL_RenderClear(r_);
 }
 
-void SdlRenderer::submit(SDL_Texture* t, const std::vector<SDL_Vertex>& verts) {
+void SdlRenderer::submit(SDL_Texture* t, std::vector<SDL_Vertex>& verts) {
     if (verts.empty()) return;
-    if (SDL_RenderGeometry(r_, t, verts.data(), int(verts.size()), nullptr, 0) != 0) {
-        static bool said = false;
-        if (!said) log("SDL_RenderGeometry failed: %s", SDL_GetError());
-        said = true;
-    }
+    // SDL refuses a whole batch for one coordinate a rounding step outside [0, 1].
+    if (t)
+        for (SDL_Vertex& s : verts) {
+            s.tex_coord.x = std::isnan(s.tex_coord.x) ? 0.f : std::clamp(s.tex_coord.x, 0.f, 1.f);
+            s.tex_coord.y = std::isnan(s.tex_coord.y) ? 0.f : std::clamp(s.tex_coord.y, 0.f, 1.f);
+        }
+    if (SDL_RenderGeometry(r_, t, verts.data(), int(verts.size()), nullptr, 0) != 0)
+        log("SDL_RenderGeometry refused %zu vertices%s: %s", verts.size(), t ? " (textured)" : "",
+            SDL_GetError());
 }
 
 void SdlRenderer::tileTriangle(const Vertex* tri) {
@@ -185,10 +189,9 @@ void SdlRenderer::drawTriangles(const TextureHandle* tex, const Vertex* v, size_
             Vec2 p = toPixels(q.pos);
             s.position = {p.x, p.y};
             s.color = {q.color.r, q.color.g, q.color.b, q.color.a};
-            // A texture that does not repeat stops at its edges, as a clamped GL texture does;
-            // SDL would refuse the whole batch for uv past them.
-            s.tex_coord = outside ? SDL_FPoint{std::clamp(q.uv.x, 0.0f, 1.0f), std::clamp(q.uv.y, 0.0f, 1.0f)}
-                                  : SDL_FPoint{q.uv.x, q.uv.y};
+            // A texture that does not repeat stops at its edges, as a clamped GL texture does
+            // (submit clamps every coordinate).
+            s.tex_coord = SDL_FPoint{q.uv.x, q.uv.y};
             scratch_.push_back(s);
         }
     }

@@ -48,7 +48,7 @@ public:
 
 private:
     void applyClip();
-    void submit(SDL_Texture* t, const std::vector<SDL_Vertex>& verts);
+    void submit(SDL_Texture* t, std::vector<SDL_Vertex>& verts);
     void tileTriangle(const Vertex* tri);
 
     SDL_Renderer* r_;
