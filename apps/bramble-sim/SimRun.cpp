@@ -244,7 +244,8 @@ RunResult runBattle(const RunConfig& cfg, const RunSink& sink) {
         }
     };
 
-    int seenWaits = 0;
+    int seenWaits = 0, scannedWaits = -1;
+    double nextDue = 0;
     double waitBegan = -1;
     for (;;) {
         // A new wait: the wave before it is cleared, the next one's moves are due.
@@ -254,25 +255,31 @@ RunResult runBattle(const RunConfig& cfg, const RunSink& sink) {
             waitBegan = gameTime;
             emitUpTo(seenWaits - 1, true);
         }
-        // The moves whose time has come, in script order.
-        for (auto it = pending.begin(); it != pending.end();) {
-            double due = -1;
-            if (it->wave == 0)
-                due = it->at;
-            else if (waveMark.count(it->wave))
-                due = waveMark[it->wave] + it->at;
-            if (due < 0 || due > gameTime + 1e-9) {
-                ++it;
-                continue;
+        // The moves whose time has come, in script order. The list is walked only when the
+        // earliest known time is reached or a new wave mark makes more times known.
+        if (seenWaits != scannedWaits || gameTime + 1e-9 >= nextDue) {
+            scannedWaits = seenWaits;
+            nextDue = 1e300;
+            for (auto it = pending.begin(); it != pending.end();) {
+                double due = -1;
+                if (it->wave == 0)
+                    due = it->at;
+                else if (waveMark.count(it->wave))
+                    due = waveMark[it->wave] + it->at;
+                if (due < 0 || due > gameTime + 1e-9) {
+                    if (due >= 0) nextDue = std::min(nextDue, due);
+                    ++it;
+                    continue;
+                }
+                ActionReport rep;
+                rep.index = it->index;
+                rep.kind = actionName(it->kind);
+                rep.time = gameTime;
+                rep.reason = moves.apply(*it);
+                rep.done = rep.reason.empty();
+                if (sink.action) sink.action(rep);
+                it = pending.erase(it);
             }
-            ActionReport rep;
-            rep.index = it->index;
-            rep.kind = actionName(it->kind);
-            rep.time = gameTime;
-            rep.reason = moves.apply(*it);
-            rep.done = rep.reason.empty();
-            if (sink.action) sink.action(rep);
-            it = pending.erase(it);
         }
         // The wait dialog ends the pause by itself; without one the wait ends here, as its
         // time-out would.
@@ -303,6 +310,7 @@ RunResult runBattle(const RunConfig& cfg, const RunSink& sink) {
         int alive = aliveEnemies();
         wavePeak = std::max(wavePeak, alive);
         r.peakEnemies = std::max(r.peakEnemies, alive);
+        if (sink.tick) sink.tick(alive, double(tickUs.back()));
     }
     if (r.exit != ExitVictory && seenWaits > emittedWaves) emitUpTo(seenWaits, false);
     r.last = snapshot(std::max(emittedWaves, 0), r.exit == ExitVictory);

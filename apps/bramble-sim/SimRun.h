@@ -54,6 +54,8 @@ struct RunResult {
 struct RunSink {
     std::function<void(const WaveRecord&)> wave;
     std::function<void(const ActionReport&)> action;
+    // After every tick: the enemies alive and the tick's wall time in microseconds.
+    std::function<void(int alive, double wallUs)> tick;
 };
 
 // The name of a result: "victory", "defeat", "time_limit", "load_failed".

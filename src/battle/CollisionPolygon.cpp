@@ -47,6 +47,7 @@ CollisionPolygon::CollisionPolygon(int capacity) : capacity_(std::clamp(capacity
 void CollisionPolygon::addPoint(const eng::Vec2& p) {
     if (int(local_.size()) >= capacity_) return;
     local_.push_back(p);
+    reach_ = std::max(reach_, p.length());
     dirty_ = true;
 }
 

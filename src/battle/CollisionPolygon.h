@@ -21,6 +21,9 @@ public:
     int getCount() const { return int(local_.size()); }
     int getCapacity() const { return capacity_; }
     const std::vector<eng::Vec2>& points() const { return local_; }
+    // The distance of the farthest point from the shape's origin: wherever the shape is placed
+    // and turned, it lies within this circle around its position.
+    float reach() const { return reach_; }
 
     void setPos(const eng::Vec2& p);
     const eng::Vec2& getPos() const { return pos_; }
@@ -43,6 +46,7 @@ private:
     std::vector<eng::Vec2> local_, placed_;
     eng::Vec2 pos_;
     float angle_ = 0;
+    float reach_ = 0;
     bool dirty_ = false;
     eng::Rect bbox_;
 };

@@ -80,6 +80,12 @@ void GameObj::createPolygonFromXml(XmlNode elem) {
 
 bool GameObj::hitCheckBody(GameObj* a, GameObj* b) {
     if (!a || !b || !a->polygon_ || !b->polygon_) return false;
+    // Shapes whose enclosing circles lie apart cannot touch: most pairs of a crowded battle
+    // end here, before any point is placed.
+    float reach = a->polygon_->reach() + b->polygon_->reach();
+    reach += 0.01f + reach * 1e-4f; // touching shapes stay in, whatever the rounding
+    eng::Vec2 d = a->getPosition() - b->getPosition();
+    if (d.x * d.x + d.y * d.y > reach * reach) return false;
     a->transformPolygon();
     b->transformPolygon();
     return a->polygon_->isPointInside(b->polygon_.get());

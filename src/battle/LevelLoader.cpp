@@ -119,6 +119,9 @@ void LevelLoader::deserialize(Level* level, XmlNode root) {
         if (type == KindHero) {
             if (s.newHero) o = s.newHero(xml_child(XmlDB::getInstance()->getDoc(XmlDBEnemies), "HeroBomber"));
             if (o) o->deserialize(obj);
+        } else if (type == KindTower && !xml_txt_bool(xml_child(obj, "isActive"), false)) {
+            // A tower still being dragged when the battle was saved was never placed nor paid.
+            continue;
         } else if (type == KindProjectile || type == KindEnemy || type == KindTower) {
             if (s.restoreObject) o = s.restoreObject(type, obj);
         }

@@ -212,12 +212,17 @@ void SlowSpeed::update(float dt) {
     auto* c = dynamic_cast<eng::RGBAProtocol*>(target_);
     // Without a fade time the colour never changes (and nothing is divided by it).
     if (!c || fade_ <= 0) return;
+    eng::Color3B want;
     if (elapsed_ >= lifetime_ - fade_)
-        c->setColor(blendColor(freezing_, own_, (elapsed_ - (lifetime_ - fade_)) / fade_));
+        want = blendColor(freezing_, own_, (elapsed_ - (lifetime_ - fade_)) / fade_);
     else if (elapsed_ < fade_)
-        c->setColor(blendColor(own_, freezing_, elapsed_ / fade_));
+        want = blendColor(own_, freezing_, elapsed_ / fade_);
     else // fully tinted in between, whatever the last fade-in step reached
-        c->setColor(freezing_);
+        want = freezing_;
+    // Most frames of a long slow keep the same tint: repainting every sprite each frame is
+    // a large share of a crowded battle's tick.
+    eng::Color3B now = c->getColor();
+    if (now.r != want.r || now.g != want.g || now.b != want.b) c->setColor(want);
 }
 
 void SlowSpeed::kill() {

@@ -457,7 +457,8 @@ const char* kSave = R"(<Save level="0">
   <PlayTime time="95"/>
   <GameInfo><gameMode>1</gameMode><difficulty>2</difficulty></GameInfo>
   <GameObjects>
-    <Obj type="2" tower="0"><zOrder>7</zOrder><isDead>0</isDead><isNeedDel>0</isNeedDel><isActive>0</isActive></Obj>
+    <Obj type="2" tower="0"><zOrder>7</zOrder><isDead>0</isDead><isNeedDel>0</isNeedDel><isActive>1</isActive></Obj>
+    <Obj type="2" tower="1"><zOrder>4</zOrder><isDead>0</isDead><isNeedDel>0</isNeedDel><isActive>0</isActive></Obj>
     <Obj type="1" name="Skeleton"><zOrder>5</zOrder><isDead>0</isDead><isNeedDel>0</isNeedDel><isActive>1</isActive></Obj>
     <Obj type="3"><zOrder>4</zOrder></Obj>
     <Obj type="4" name="HeroBomber"><position>100.000000 200.000000</position><zOrder>512</zOrder>
@@ -594,7 +595,8 @@ TEST_F(LevelLoading, AResumedBattleGetsItsObjectsValuesAndModeBackAndAHeroWhenIt
             step(kFrame);
         ASSERT_TRUE(loader->isHandedOver());
         Level* level = loader->level();
-        // Gems and objects without a type are skipped; only the hero is built when saved.
+        // Gems, objects without a type and a tower still being dragged (never placed nor paid)
+        // are skipped; only the hero is built when saved.
         EXPECT_EQ(calls, "slot 0;restore 2;restore 1;hero;");
         World* w = level->world();
         ASSERT_EQ(w->enemies().size(), 1u);
