@@ -25,6 +25,11 @@
 #include "progress/ProgressSeams.h"
 #include "progress/UserData.h"
 #include "shop/ItemMng.h"
+#include "towers/BaseBullet.h"
+#include "towers/BulletFactory.h"
+#include "towers/Tower.h"
+#include "towers/TowerFactory.h"
+#include "towers/TowerRange.h"
 
 namespace {
 constexpr int kMoneyItem = 300;
@@ -58,8 +63,11 @@ void installHooks() {
     l.moneyModifier = [] { return ItemMng::getInstance()->ownedModifier(kMoneyItem); };
     l.heroOwned = [] { return ItemMng::getInstance()->isPurchased(kHeroItem); };
     l.newWaveMng = [](XmlNode waves) -> LevelWaves* { return WaveMng::create(waves); };
+    l.newTowerRange = [](XmlNode range) -> eng::Node* { return TowerRange::createFromXml(range); };
     l.restoreObject = [](int type, XmlNode obj) -> GameObj* {
         if (type == KindEnemy) return EnemyFactory::restoreEnemy(obj);
+        if (type == KindTower) return TowerFactory::restoreTower(obj);
+        if (type == KindProjectile) return BulletFactory::restoreBullet(obj);
         return nullptr;
     };
 

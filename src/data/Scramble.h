@@ -27,8 +27,18 @@ inline const char* suffix() {
 // position of bytes[0] in the file, for data handled in pieces.
 inline void apply(uint8_t* bytes, size_t length, size_t offset = 0) {
     if (!bytes) return;
-    for (size_t i = 0; i < length; ++i)
-        bytes[i] ^= kKey[(offset + i) % sizeof(kKey)];
+    // The key repeated over 72 bytes (8 periods) lets the compiler XOR whole words; a byte
+    // at a time with a division each was a third of a document load.
+    constexpr size_t kBlock = 8 * sizeof(kKey);
+    uint8_t block[kBlock];
+    for (size_t j = 0; j < kBlock; ++j)
+        block[j] = kKey[(offset + j) % sizeof(kKey)];
+    size_t i = 0;
+    for (; i + kBlock <= length; i += kBlock)
+        for (size_t j = 0; j < kBlock; ++j)
+            bytes[i + j] ^= block[j];
+    for (size_t j = 0; i < length; ++i, ++j)
+        bytes[i] ^= block[j];
 }
 
 } // namespace scramble

@@ -64,4 +64,10 @@ BaseBullet* newBullet(const std::string& name) {
     return newBulletFromXml(def);
 }
 
+BaseBullet* restoreBullet(XmlNode obj) {
+    BaseBullet* b = newBullet(xml_attr_str(obj, "name"));
+    if (b && !b->deserialize(obj)) return nullptr;
+    return b;
+}
+
 } // namespace BulletFactory

@@ -14,4 +14,6 @@ namespace BulletFactory {
 BaseBullet* newBullet(const std::string& name);
 // The same from a definition element.
 BaseBullet* newBulletFromXml(XmlNode def);
+// A saved projectile: made by its "name" attribute and restored from the element.
+BaseBullet* restoreBullet(XmlNode obj);
 } // namespace BulletFactory

@@ -99,8 +99,8 @@ bool Lightning::initWithXml(XmlNode def) {
 void Lightning::fire(Tower* tower, Enemy* enemy) {
     BaseBullet::fire(tower, enemy);
     if (enemy) explosion(enemy->getPosition());
+    // The first tiny step counts towards the lifetime, so the drain adds up to the damage.
     update(0.001f);
-    resetElapsedTime();
 }
 
 void Lightning::explosion(const eng::Vec2& at) {

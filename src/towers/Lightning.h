@@ -50,7 +50,7 @@ public:
     bool initWithXml(XmlNode def) override;
     void update(float dt) override;
     int bulletType() const override { return BulletKindLightning; }
-    // An explosion at the enemy and a first tiny step.
+    // An explosion at the enemy and a first tiny step, counted in the lifetime.
     void fire(Tower* tower, Enemy* enemy) override;
     void explosion(const eng::Vec2& at) override;
     // Bolts are not saved.

@@ -68,4 +68,10 @@ Tower* newTower(int type) {
     return t;
 }
 
+Tower* restoreTower(XmlNode obj) {
+    Tower* t = newTower(xml_attr_int(obj, "tower", -1));
+    if (t && !t->deserialize(obj)) return nullptr;
+    return t;
+}
+
 } // namespace TowerFactory

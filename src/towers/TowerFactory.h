@@ -1,6 +1,7 @@
 #pragma once
 // Towers by kind: names (any case) to kind numbers, kinds to their classes and definition
 // elements of the towers document.
+#include "data/Xml.h"
 #include <string>
 
 class Tower;
@@ -15,4 +16,7 @@ const char* definitionName(int type);
 // outside 0 … 6 or a kind the document does not define. Every placement check looks again
 // afterwards, since a tower made is a tower about to be placed.
 Tower* newTower(int type);
+// A saved tower: the kind of its "tower" attribute, restored from the element and left
+// inactive for the loader; null (logged) when the kind is unknown.
+Tower* restoreTower(XmlNode obj);
 } // namespace TowerFactory

@@ -6,6 +6,7 @@
 #include "base/EventMng.h"
 #include "base/GamePause.h"
 #include "battle/Level.h"
+#include "battle/LevelTestSupport.h"
 #include "gui/SceneMng.h"
 #include "battle/BattleScene.h"
 #include "battle/BattleSeams.h"
@@ -157,14 +158,7 @@ struct HudBattleEnv {
         if (Item* hero = ItemMng::getInstance()->getItemByID(234)) hero->buy();
     }
 
-    static void resetCaches() {
-        XmlDB::getInstance()->clear();
-        AtlasMng::getInstance().clearCache();
-        eng::SpriteFrameCache::instance().removeSpriteFrames();
-        eng::TextureCache::instance().removeAllTextures();
-        Field::getInstance().clear();
-        RoadMng::getInstance().clear();
-    }
+    static void resetCaches() { resetLevelCaches(); }
 
     static void step(float dt) { eng::Director::instance().step(dt); }
 

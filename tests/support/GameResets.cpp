@@ -4,6 +4,8 @@
 #include "base/CALog.h"
 #include "base/EventMng.h"
 #include "base/GamePause.h"
+#include "battle/Field.h"
+#include "data/AtlasMng.h"
 #include "data/XmlDB.h"
 #include "enemies/EnemyInfo.h"
 #include "gui/SceneMng.h"
@@ -16,6 +18,7 @@
 #include "progress/Statistics.h"
 #include "progress/UserData.h"
 #include "shop/ItemMng.h"
+#include "paths/Road.h"
 #include "support/TestReset.h"
 #include <unistd.h>
 
@@ -51,6 +54,12 @@ const TestReset kResets[] = {
     {"step trace", [] { setAppTrace(nullptr); }},
     {"log host sink", [] { setCALogHostSink(nullptr); }},
     {"documents", [] { XmlDB::getInstance()->clear(); }},
+    {"atlases", [] { AtlasMng::getInstance().clearCache(); }},
+    {"field and roads",
+     [] {
+         Field::getInstance().clear();
+         RoadMng::getInstance().clear();
+     }},
     {"hook tables", [] { clearHooks(); }},
     {"enemy definitions",
      [] {

@@ -9,7 +9,8 @@
 #include "towers/TowerFactory.h"
 #include "towers/TowerTypes.h"
 
-// Extra enemies: a fast walker with a body, one immune to arrows, one immune to lightning.
+// Extra enemies: a fast walker (100 points a second) with a body, one immune to arrows, one immune to
+// lightning.
 inline std::string towerTestEnemies() {
     std::string body = "<Polygon><Points>-8 0,-8 24,8 24,8 0</Points></Polygon><States>";
     for (const char* st : {"Run", "Die"}) {
@@ -20,7 +21,7 @@ inline std::string towerTestEnemies() {
         body += std::string("</") + st + ">";
     }
     body += "</States>";
-    return std::string("<Runner factory=\"soldier\" type=\"spider\"><Health>1000</Health><Speed>200</Speed>"
+    return std::string("<Runner factory=\"soldier\" type=\"spider\"><Health>1000</Health><Speed>100</Speed>"
                        "<DropGear>0</DropGear><VantagePoint>0 12</VantagePoint>") +
            body +
            "</Runner>"
@@ -100,8 +101,14 @@ protected:
         writeDoc("bullets", towerTestBullets());
     }
     void TearDown() override {
+        kept_.clear();
         BulletInfoMng::getInstance().clear();
         EnemyWorldTest::TearDown();
+    }
+    // Held to the end of the test, so a case may look at objects the world has let go.
+    template <class T> T* keep(T* obj) {
+        if (obj) kept_.emplace_back(obj);
+        return obj;
     }
     // Replaces a package document; the cached documents are dropped.
     void writeDoc(const std::string& name, std::string xml) {
@@ -122,13 +129,13 @@ protected:
         t->setPosition(at);
         game().addGameObj(t, 100);
         t->activate();
-        return dynamic_cast<T*>(t);
+        return dynamic_cast<T*>(keep(t));
     }
     // An enemy of that name standing still at a world point.
     Enemy* enemyAt(const std::string& name, eng::Vec2 at) {
         Enemy* e = spawn(name, "");
         if (e) e->setPosition(at);
-        return e;
+        return keep(e);
     }
     // The projectiles in the world, live ones only.
     std::vector<BaseBullet*> bullets() const {
@@ -139,4 +146,7 @@ protected:
         return out;
     }
     float taken(Enemy* e) const { return e ? e->takenDamage() : -1; }
+
+private:
+    std::vector<eng::RefPtr<eng::Ref>> kept_;
 };
