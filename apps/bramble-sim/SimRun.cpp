@@ -11,7 +11,10 @@
 #include "core/Random.h"
 #include "data/XmlDB.h"
 #include "files/FileUtils.h"
+#include "gui/DlgMng.h"
 #include "gui/SceneMng.h"
+#include "hud/GameHUD.h"
+#include "hud/WaitNextWave.h"
 #include "progress/LevelMng.h"
 #include "progress/Statistics.h"
 #include "scene/Director.h"
@@ -56,6 +59,12 @@ public:
 bool allDigits(const std::string& s) {
     return !s.empty() && s.size() < 6 &&
            std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool waitDialogShown() {
+    auto* hud = dynamic_cast<GameHUD*>(DlgMng::getInstance().getDialog(DlgHud));
+    WaitNextWave* w = hud ? hud->getWaitNextWave() : nullptr;
+    return w && w->isShown();
 }
 
 HelloEvents* runningBattle() {
@@ -281,12 +290,17 @@ RunResult runBattle(const RunConfig& cfg, const RunSink& sink) {
                 it = pending.erase(it);
             }
         }
-        // The wait dialog ends the pause by itself; without one the wait ends here, as its
-        // time-out would.
-        if (battle->isWaitScheduled() && waitBegan >= 0 && gameTime - waitBegan >= cfg.waveWait + 0.5) {
-            waitBegan = -1;
-            Event e = CreateEvent(EventSkipWait);
-            SendEvent(&e);
+        // The wait between waves ends as in the game: the wait dialog counts down and hides.
+        // A wait given on the command line asks the dialog to hide then (event 28); with no
+        // dialog showing, the wait ends after 5 s, as the dialog's default would.
+        if (battle->isWaitScheduled() && waitBegan >= 0) {
+            bool dialog = waitDialogShown();
+            double limit = cfg.waveWait >= 0 ? cfg.waveWait : 5;
+            if (gameTime - waitBegan + 1e-9 >= limit && (cfg.waveWait >= 0 || !dialog)) {
+                Event e = CreateEvent(dialog ? EventWaveWaitHidden : EventSkipWait);
+                SendEvent(&e);
+                if (!battle->isWaitScheduled() || !dialog) waitBegan = -1;
+            }
         }
         if (bus->ended && bus->won) {
             emitUpTo(r.waves, true);

@@ -14,8 +14,8 @@ struct RunConfig {
     int difficulty = 1; // 0 easy, 1 normal, 2 hard
     uint64_t seed = 1;
     double timeLimit = 3600; // seconds of game time
-    // The pause between waves when nothing else ends it (the wait dialog counts down 5 s).
-    double waveWait = 5;
+    // Seconds of game time between waves; below 0: as the game's wait dialog counts them.
+    double waveWait = -1;
     const Script* script = nullptr;
     std::string assets;   // the content folder
     std::string writable; // the player's files; empty: a fresh folder, removed afterwards

@@ -10,6 +10,8 @@ namespace {
 
 // Finds where parsing stopped without exceptions: the SAX interface reports the byte offset.
 struct SyntaxCheck : nlohmann::json_sax<json> {
+    explicit SyntaxCheck(const std::string& t) : text(t) {}
+    const std::string& text;
     size_t position = 0;
     std::string message;
     bool failed = false;
@@ -34,6 +36,8 @@ struct SyntaxCheck : nlohmann::json_sax<json> {
             position = std::string::npos;
         else if (!token.empty() && token[0] == '"' && pos >= token.size())
             position = pos - token.size();
+        else if (!token.empty() && pos >= 1 && pos - 1 < text.size() && text[pos - 1] == token.back())
+            position = pos - 1; // the offending character is the last one read
         else
             position = pos;
         message = ex.what();
@@ -191,7 +195,7 @@ const char* actionName(ScriptAction::Kind k) {
 
 bool parseScript(const std::string& text, Script& out, std::string& error) {
     out.actions.clear();
-    SyntaxCheck check;
+    SyntaxCheck check(text);
     json::sax_parse(text, &check);
     if (check.failed) {
         int line = 0, col = 0;

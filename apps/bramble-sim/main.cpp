@@ -23,7 +23,7 @@ struct Options {
     uint64_t seed = 1;
     std::string script;
     double timeLimit = 3600;
-    double waveWait = 5;
+    double waveWait = -1;
     bool csv = false;
     bool noWall = false;
     cli::CommonOptions common;
@@ -64,8 +64,9 @@ std::vector<std::string> runArgs(const Options& o, const char* self, uint64_t se
                                   "--difficulty", difficultyName(difficulty),
                                   "--seed",       std::to_string(seed)};
     if (!o.script.empty()) a.insert(a.end(), {"--script", o.script});
-    a.insert(a.end(), {"--time-limit", SimJson(o.timeLimit).dump(), "--wave-wait", SimJson(o.waveWait).dump(),
-                       "--assets", o.common.assets, "--run-line"});
+    a.insert(a.end(), {"--time-limit", SimJson(o.timeLimit).dump()});
+    if (o.waveWait >= 0) a.insert(a.end(), {"--wave-wait", SimJson(o.waveWait).dump()});
+    a.insert(a.end(), {"--assets", o.common.assets, "--run-line"});
     if (o.noWall) a.push_back("--no-wall");
     return a;
 }

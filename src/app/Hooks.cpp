@@ -1,5 +1,6 @@
 #include "app/Hooks.h"
 #include "base/CALog.h"
+#include "base/HostCalls.h"
 #include "battle/BattleSeams.h"
 #include "battle/GameSeams.h"
 #include "battle/LevelSeams.h"
@@ -102,6 +103,12 @@ void installHooks() {
     EnemySeams& e = enemySeams();
     e.itemActive = [](int id) { return ItemMng::getInstance()->isOwned(id); };
     EnemyInfo::setGearModifierSource([] { return ItemMng::getInstance()->ownedModifier(kGemBonusItem); });
+
+    // The host's alert is in the base layer now; callers may call jshowAlert directly.
+    playerSeams().showAlert = [](int event1, int event2, const std::string& title, const std::string& msg,
+                                 const std::string& button1, const std::string& button2) {
+        jshowAlert(event1, event2, title.c_str(), msg.c_str(), button1.c_str(), button2.c_str());
+    };
 }
 
 void clearHooks() {
@@ -153,7 +160,7 @@ std::vector<HookState> hookStates() {
         {"progress.achievementsPlayer", bool(p.achievementsPlayer)}, // progress: achievements
         {"enemies.itemActive", bool(e.itemActive)},
         {"player.shopShowItem", bool(pl.shopShowItem)}, // shop: shop screens
-        {"player.showAlert", bool(pl.showAlert)},       // platform: host bridge
+        {"player.showAlert", bool(pl.showAlert)},
     };
 }
 

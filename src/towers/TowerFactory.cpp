@@ -1,7 +1,7 @@
 #include "towers/TowerFactory.h"
 #include "base/CALog.h"
 #include "data/XmlDB.h"
-#include "enemies/EnemyKinds.h"
+#include "towers/TowerKinds.h"
 #include "towers/BulletFactory.h"
 #include "towers/CanBuildTower.h"
 #include "towers/TowerTypes.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The seven tower kinds.
-#include "enemies/EnemyKinds.h"
+#include "towers/TowerKinds.h"
 #include "towers/BaseBullet.h"
 #include "towers/TowerViews.h"
 #include <vector>

@@ -391,6 +391,7 @@ TEST_F(PlayerFiles, FileThatCannotBeReadNowIsKeptAndNotSavedOver) {
             ASSERT_EQ(::symlink(path("nowhere").c_str(), path(file).c_str()), 0);
         }
 
+        const int failedBefore = FS::failedSaves();
         // A FIFO without a writer would block a plain open for ever.
         auto load = std::async(std::launch::async, [&] {
             std::unique_ptr<NoFreeDescriptors> none(way == NoDescriptors ? new NoFreeDescriptors : nullptr);
@@ -413,6 +414,7 @@ TEST_F(PlayerFiles, FileThatCannotBeReadNowIsKeptAndNotSavedOver) {
         EXPECT_EQ(doc, nullptr) << "the game starts on defaults";
         EXPECT_EQ(status, FS::Load::Unreadable);
         EXPECT_FALSE(saved) << "a save would rotate the unread file away";
+        EXPECT_GT(FS::failedSaves(), failedBefore) << "the refusal counts for the summary at exit";
         EXPECT_FALSE(fileExists(file + ".corrupt"));
         EXPECT_EQ(readFile(file + ".bak"), older);
         EXPECT_TRUE(FS::isSaveRefused(base));

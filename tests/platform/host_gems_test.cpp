@@ -1,7 +1,8 @@
 // Gems the host credits, through the profile: shown before the purchase dialog closes, and
-// confirmed to the host only once they are on disk.
+// confirmed to the host only once they are on disk. And the social login of the main menu.
 #include "../progress/ProgressTest.h"
 #include "PlatformTestSupport.h"
+#include "progress/SocialAuth.h"
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -65,4 +66,15 @@ TEST_F(HostGemsTest, OfferWallGemsFromAnotherThreadAreConfirmedOnlyAfterTheWrite
     ::rmdir(path(ud(".tmp")).c_str());
     HostEntry::autoSerialize();
     EXPECT_NE(plain(ud()).find("<gem>200</gem>"), std::string::npos);
+}
+
+TEST_F(HostGemsTest, TheSocialLoginHappensOnceWithTheFixedName) {
+    auto* bus = new BusRecorder();
+    AddEventListener(EventLoginProcessed, bus);
+    bus->release();
+    socialAuth();
+    socialAuth();
+    EXPECT_TRUE(Profile::getInstance()->isAuth());
+    EXPECT_EQ(Profile::getInstance()->getUserName(), "bramble");
+    EXPECT_EQ(bus->heard, "7+sender;");
 }

@@ -2,6 +2,7 @@
 // level's start money and lives, the build menu's buttons; screenshots in the artifacts folder.
 #include "SdlTestSupport.h"
 #include "backend/sdl/SdlFont.h"
+#include "gui/Buttons.h"
 #include "hud/HudTestSupport.h"
 #include "text/LabelTTF.h"
 #include <filesystem>
@@ -105,6 +106,23 @@ TEST_F(HudScreen, TheBattleShowsItsReadOutsAndTheBuildMenu) {
     // The tower buttons are off the bottom edge now.
     EXPECT_LT(m->towerButtons().at(0)->item()->getPositionY(), 0);
     HudBattleEnv::touch(eng::TouchPhase::Ended, field.x, field.y);
+    frames(2);
+
+    // Built there: a tap on it opens the upgrade menu around it, sell below, upgrade above.
+    ASSERT_EQ(m->towerUnderPlacement(), nullptr);
+    HudBattleEnv::touch(eng::TouchPhase::Began, spot.x, spot.y);
+    HudBattleEnv::touch(eng::TouchPhase::Ended, spot.x, spot.y);
+    frames(4);
+    shoot("battle_upgrade_menu.png");
+    auto* up = dynamic_cast<TowerUpMenu*>(DlgMng::getInstance().getDialog(DlgUpgradeMenu));
+    ASSERT_NE(up, nullptr);
+    ASSERT_TRUE(up->isShown());
+    eng::Vec2 sell = centre(up->sellButton()), upgrade = centre(up->upButton());
+    EXPECT_LT(sell.y, spot.y);
+    EXPECT_GT(upgrade.y, spot.y);
+    // The sell button's red face and the upgrade button's green one.
+    EXPECT_GT(count(sell.x - 20, sell.y - 5, sell.x + 20, sell.y + 25, 150, 60, 50, 40), 40);
+    EXPECT_GT(count(upgrade.x - 20, upgrade.y - 5, upgrade.x + 20, upgrade.y + 25, 60, 140, 70, 40), 40);
 }
 
 } // namespace

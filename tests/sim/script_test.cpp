@@ -47,7 +47,7 @@ TEST(SimScript, RefusesBadTextWithLineAndColumnAndBadMovesWithTheirIndex) {
          "line 3, column 12:"},
         {"{\"actions\": [\n", "line 2, column 1:"},
         {"", "line 1, column 1:"},
-        {"{\"actions\": [{\"at\": 1, \"sell\": [1, 2]}]} x", "line 1, column 43:"},
+        {"{\"actions\": [{\"at\": 1, \"sell\": [1, 2]}]} x", "line 1, column 42:"},
         {R"({"actions": [{"at": 1, "sell": [1, 2]}, {"wave": 0, "sell": [1, 2]}]})", "action 1: \"wave\""},
         {R"({"actions": [{"at": 1, "build": "ligth"}]})", "action 0: \"cell\""},
         {R"({"actions": [{"at": 1, "build": "ligth", "cell": [1, -2]}]})", "action 0: \"cell\""},

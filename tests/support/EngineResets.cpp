@@ -1,4 +1,5 @@
 // Resets of the engine's process-wide state, for every binary that links the engine.
+#include "core/MainThread.h"
 #include "render/SpriteFrameCache.h"
 #include "render/TextureCache.h"
 #include "scene/Director.h"
@@ -7,6 +8,7 @@
 namespace {
 const TestReset kResets[] = {
     {"director", [] { eng::Director::reset(); }},
+    {"main-thread queue", [] { eng::MainThread::instance().clear(); }},
     {"sprite frames", [] { eng::SpriteFrameCache::instance().removeSpriteFrames(); }},
     {"textures", [] { eng::TextureCache::instance().removeAllTextures(); }},
 };

@@ -4,8 +4,10 @@
 #include "base/CALog.h"
 #include "base/EventMng.h"
 #include "base/GamePause.h"
+#include "base/PlatformHost.h"
 #include "battle/Field.h"
 #include "data/AtlasMng.h"
+#include "data/StringsHost.h"
 #include "data/XmlDB.h"
 #include "enemies/EnemyInfo.h"
 #include "gui/SceneMng.h"
@@ -53,6 +55,11 @@ const TestReset kResets[] = {
      }},
     {"step trace", [] { setAppTrace(nullptr); }},
     {"log host sink", [] { setCALogHostSink(nullptr); }},
+    {"platform host",
+     [] {
+         setPlatformHost(nullptr);
+         setDeviceLanguageSource(nullptr);
+     }},
     {"documents", [] { XmlDB::getInstance()->clear(); }},
     {"atlases", [] { AtlasMng::getInstance().clearCache(); }},
     {"field and roads",

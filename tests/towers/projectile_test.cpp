@@ -37,6 +37,23 @@ TEST_F(Projectiles, ADeceivingArrowStrikesItsTargetWhoeverCrossesItsWay) {
     EXPECT_TRUE(a->isNeedDel());
 }
 
+TEST_F(Projectiles, AKillByAProjectileIsAnnouncedWithItsKind) {
+    AddEventListener(EventEnemyKilledByProjectile, log_);
+    Enemy* a = enemyAt("Walker", cellCentre(8, 1));
+    shoot<Arrow>("TArrow", TowerLigth, cellCentre(2, 1), a)->setDamage(500.f);
+    Enemy* b = enemyAt("Walker", cellCentre(8, 2));
+    shoot<Bomb>("TBomb", TowerHeavy, cellCentre(2, 2), b)->setDamage(500.f);
+    // Struck in passing by a piercing arrow: no announcement.
+    Enemy* c = enemyAt("Target", cellCentre(10, 0));
+    Enemy* d = enemyAt("Target", cellCentre(5, 0));
+    shoot<Arrow>("TPierce", TowerLigth, cellCentre(2, 0), c)->setDamage(5000.f);
+    frames(120);
+    EXPECT_TRUE(a->isDead());
+    EXPECT_TRUE(b->isDead());
+    EXPECT_TRUE(d->isDead());
+    EXPECT_EQ(log_->take(), "100=0;100=1;");
+}
+
 TEST_F(Projectiles, APiercingArrowHitsTheFirstItTouchesEvenOnALongStep) {
     // At double speed a frame of 1 s moves the arrow 800 points: the whole path is tested.
     struct Case {
