@@ -1,6 +1,7 @@
 #include "battle/BattleScene.h"
 #include "base/CALog.h"
 #include "gui/DlgMng.h"
+#include "battle/BattleSaves.h"
 #include "base/EventMng.h"
 #include "base/GameClock.h"
 #include "base/GamePause.h"
@@ -37,19 +38,6 @@ const char* const kHeroTutorFlag = "shownHeroTutor";
 void sendSelection(eng::Ref* sender, bool selected) {
     Event e = CreateEvent(EventHeroSelectionChanged, sender, &selected);
     SendEvent(&e);
-}
-
-// How the battle stands, for its statistics record.
-BattleOutcome battleOutcome() {
-    Game& g = Game::getInstance();
-    BattleOutcome o;
-    o.level = g.gameInfo()->level();
-    o.score = g.playerInfo()->scores();
-    o.shieldPercent = g.playerInfo()->shildInPercent();
-    o.waveNum = g.gameInfo()->waveNum();
-    o.mode = g.gameMode();
-    o.difficulty = g.difficulty();
-    return o;
 }
 } // namespace
 
@@ -110,6 +98,7 @@ bool HelloEvents::init() {
     setTouchEnabled(true);
     level_ = level;
     level_->activate(this);
+    BattleSaves::getInstance().battleEntered();
 
     BattleSeams& s = battleSeams();
     addChildDialog(DlgHud, kHudZ, true);
@@ -273,7 +262,7 @@ void HelloEvents::nextWave() {
     Event e = CreateEvent(EventLevelWon, this, &rec);
     SendEvent(&e);
     SoundControl::getInstance().stopAll();
-    StatisticsCollection::getInstance().finish(battleOutcome());
+    StatisticsCollection::getInstance().finish(Game::getInstance().battleOutcome());
     LevelMng::getInstance()->levelComplete(g.gameInfo()->level());
     g.countVictory(level_->getLevelId());
     grantAward();

@@ -125,6 +125,17 @@ float Game::gameDt(float dt) {
     return GameClock::getInstance().step(dt);
 }
 
+BattleOutcome Game::battleOutcome() const {
+    BattleOutcome o;
+    o.level = info_->level();
+    o.score = player_->scores();
+    o.shieldPercent = player_->shildInPercent();
+    o.waveNum = info_->waveNum();
+    o.mode = mode_;
+    o.difficulty = difficulty_;
+    return o;
+}
+
 void Game::addPlayerMoney(double x) {
     player_->addMoney(x);
     StatisticsCollection::getInstance().addMoney(x);
