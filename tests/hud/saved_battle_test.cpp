@@ -10,6 +10,10 @@
 #include "towers/TowerFactory.h"
 #include <gtest/gtest.h>
 #include <map>
+#include <random>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -354,6 +358,47 @@ TEST_F(SavedBattle, CommittedSavedBattlesOfEachModeResumeAndPlayOn) {
         EXPECT_TRUE(SaveGameMng::getInstance()->saveGame(0));
         kill();
     }
+}
+
+} // namespace
+
+namespace {
+
+// A battle played on and checkpointed over and over, killed at random moments: slot 1 always
+// holds a whole checkpoint of that battle, with its key, and the battle resumes from it.
+TEST_F(SavedBattle, AKilledCheckpointWriterLeavesAWholeCheckpoint) {
+    ASSERT_NE(load(-1), nullptr);
+    std::string id = BattleSaves::getInstance().battleId();
+    auto playTime = [](SaveSlot* s) { return xml_attr_double(xml_child(s->root(), "PlayTime"), "time", -1); };
+    double first = playTime(SaveGameMng::getInstance()->getSlot(1));
+    double last = first;
+    std::mt19937 rng(17);
+    for (int round = 0; round < 8; ++round) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (;;) {
+                skipWait();
+                frames(10);
+                SaveGameMng::getInstance()->saveGame(1);
+            }
+        }
+        usleep(useconds_t(20000 + rng() % 80000));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        SaveSlot* fresh = SaveSlot::create(1);
+        ASSERT_TRUE(fresh->isResume()) << "round " << round;
+        EXPECT_EQ(fresh->battleId(), id);
+        EXPECT_NE(xml_child(fresh->root(), "GameObjects"), nullptr);
+        last = playTime(fresh);
+    }
+    // The writer did get to write: the checkpoint is of a later moment than the start.
+    EXPECT_GT(last, first);
+    kill();
+    ASSERT_NE(load(1), nullptr);
+    EXPECT_EQ(BattleSaves::getInstance().battleId(), id);
 }
 
 } // namespace
