@@ -12,6 +12,8 @@
 #include "enemies/EnemyInfo.h"
 #include "gui/SceneMng.h"
 #include "paths/Road.h"
+#include "shop/ItemsRequest.h"
+#include "shop/ServerTimeMng.h"
 #include "support/TestReset.h"
 
 namespace {
@@ -42,6 +44,11 @@ const TestReset kResets[] = {
      [] {
          EnemyInfoMng::getInstance().clear();
          EnemyInfo::setGearModifierSource(nullptr);
+     }},
+    {"server requests",
+     [] {
+         ServerTimeMng::getInstance()->reset();
+         ItemsRequest::getInstance()->reset();
      }},
 };
 } // namespace
