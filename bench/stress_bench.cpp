@@ -18,13 +18,14 @@ namespace {
 
 const double kGameSeconds = 150;
 
-// Towers on the grass rows between the road's runs, every kind in turn.
+// Towers on the grass rows between the road's runs (clear of the build menu at the bottom of
+// the screen, where a drop would land on the menu), every kind in turn.
 Script stressScript() {
     static const char* kinds[] = {"ligth", "heavy", "ice", "poison", "bigboom", "blade", "megalighting"};
     Script s;
     int n = 0;
-    for (int row : {4, 9, 14, 19})
-        for (int col = 3; col <= 39; col += 3) {
+    for (int row : {4, 8, 9, 13, 14})
+        for (int col = 4; col <= 37; col += 3) {
             ScriptAction a;
             a.kind = ScriptAction::Build;
             a.index = size_t(n);
@@ -35,16 +36,6 @@ Script stressScript() {
             s.actions.push_back(a);
             ++n;
         }
-    for (int col = 5; n < 60; col += 4, ++n) {
-        ScriptAction a;
-        a.kind = ScriptAction::Build;
-        a.index = size_t(n);
-        a.wave = 1;
-        a.tower = kinds[n % 7];
-        a.cellX = col;
-        a.cellY = 3;
-        s.actions.push_back(a);
-    }
     return s;
 }
 

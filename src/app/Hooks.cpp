@@ -17,6 +17,7 @@
 #include "gui/DlgMng.h"
 #include "hero/Hero.h"
 #include "hero/PlayerSeams.h"
+#include "hud/EndLevel.h"
 #include "hud/GameHUD.h"
 #include "hud/TowerMenu.h"
 #include "hud/TowerUpMenu.h"
@@ -25,6 +26,7 @@
 #include "paths/Road.h"
 #include "progress/LevelMng.h"
 #include "progress/ProgressSeams.h"
+#include "progress/SaveGameMng.h"
 #include "progress/Statistics.h"
 #include "progress/UserData.h"
 #include "progress/UserRank.h"
@@ -92,7 +94,17 @@ void installHooks() {
     b.newDialog = [](int slot) -> Dialog* {
         if (slot == DlgHud) return GameHUD::create();
         if (slot == DlgUpgradeMenu) return TowerUpMenu::create();
+        if (slot == DlgGameMenu) return GameMenu::create();
+        if (slot == DlgVictory) return Victory::create();
+        if (slot == DlgDefeat) return Defeat::create();
+        if (slot == DlgGameOver) return GameOver::create();
+        if (slot == DlgDefeatRestart) return DefeatRestart::create();
         return nullptr;
+    };
+    b.saveGame = [](int slot) { SaveGameMng::getInstance()->saveGame(slot); };
+    l.savedBattle = [](int slot) -> XmlNode {
+        SaveSlot* s = SaveGameMng::getInstance()->getSlot(slot);
+        return s && s->isSound() ? s->root() : nullptr;
     };
     b.openTowerMenu = [](GameObj* tower) {
         DlgMng::getInstance().showUpgradeMenu(dynamic_cast<Tower*>(tower));

@@ -1,6 +1,7 @@
 #include "battle/BattleScene.h"
 #include "base/CALog.h"
 #include "gui/DlgMng.h"
+#include "battle/BattleSaves.h"
 #include "base/EventMng.h"
 #include "base/GameClock.h"
 #include "base/GamePause.h"
@@ -94,6 +95,7 @@ bool HelloEvents::init() {
     setTouchEnabled(true);
     level_ = level;
     level_->activate(this);
+    BattleSaves::getInstance().battleEntered();
 
     BattleSeams& s = battleSeams();
     addChildDialog(DlgHud, kHudZ, true);

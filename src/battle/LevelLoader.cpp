@@ -1,6 +1,7 @@
 #include "battle/LevelLoader.h"
 #include "gui/SceneMng.h"
 #include "audio/AudioEngine.h"
+#include "battle/BattleSaves.h"
 #include "battle/Game.h"
 #include "battle/GameObj.h"
 #include "battle/LevelSeams.h"
@@ -106,6 +107,7 @@ void LevelLoader::waitForLoaded(float dt) {
         deserialize(level_.get(), saved_);
     else
         level_->createHero();
+    BattleSaves::getInstance().battleStarted(saved_);
 }
 
 void LevelLoader::deserialize(Level* level, XmlNode root) {

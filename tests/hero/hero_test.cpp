@@ -146,6 +146,20 @@ TEST_F(HeroTest, AnAbilityStartedMidAttackLeavesTheAttackState) {
     EXPECT_FALSE(h->useAbility()); // spent until the cool-down ends
 }
 
+TEST_F(HeroTest, WithEveryBombStillInPlayAMarkDropsNothing) {
+    ASSERT_NE(env.start(), nullptr);
+    Hero* h = hero();
+    ASSERT_NE(h, nullptr);
+    for (size_t i = 0; i < h->bombs().size(); ++i)
+        h->spawnBomb();
+    for (const auto& b : h->bombs())
+        EXPECT_TRUE(b->isInPlay());
+    EXPECT_EQ(h->getBomb(), nullptr);
+    h->spawnBomb(); // none free: skipped, no crash
+    frames(30);     // the bursts: each bomb leaves the world and is free again
+    EXPECT_NE(h->getBomb(), nullptr);
+}
+
 TEST_F(HeroTest, TheWeakestEnemyStrictlyInsideTheRangeIsTheTarget) {
     ASSERT_NE(env.start(), nullptr);
     Hero* h = hero();

@@ -3,6 +3,8 @@
 // sale take and give, and a tower boosted by Tower Up.
 #include "gui/Buttons.h"
 #include "hud/HudTestSupport.h"
+#include "hero/AbilityBtn.h"
+#include "hero/Abilities.h"
 #include "hud/RangeCircle.h"
 #include "towers/CanBuildTower.h"
 #include <gtest/gtest.h>
@@ -199,6 +201,22 @@ TEST_F(BuildUpgrade, ABoostedTowerRefundsOnlyItsBoughtLevelsAndIsNeverUpgradedFr
     tap(centre(u->maxButton()));
     EXPECT_EQ(t->getUpgradeIndex(), 0);
     EXPECT_DOUBLE_EQ(money(), before);
+}
+
+TEST_F(BuildUpgrade, AnAbilitysHideTimerLeavesACircleATowerDragTookOver) {
+    HudBattleEnv::setCharges(AbilityTypeMegaBomb, 1);
+    eng::Vec2 bombBtn = centre(m->abilityButtons().at(AbilityTypeMegaBomb)->getItem());
+    tap(bombBtn);
+    tap(screen(eng::Vec2(800, 400))); // dropped: the circle is shown and its hide timer starts
+    eng::Vec2 from = centre(m->towerButtons().at(0)->item());
+    touch(eng::TouchPhase::Began, from);
+    touch(eng::TouchPhase::Moved, from + eng::Vec2(-40, 60));
+    touch(eng::TouchPhase::Moved, grass());
+    ASSERT_NE(m->towerUnderPlacement(), nullptr);
+    frames(30);                          // past the ability's half second
+    EXPECT_TRUE(rangecircle::visible()); // still the dragged tower's
+    touch(eng::TouchPhase::Ended, grass());
+    EXPECT_EQ(towers().size(), 1u);
 }
 
 } // namespace

@@ -77,16 +77,16 @@ def shade(rgba, k):
 
 def crossbow(d, a, fire, level):
     cx, cy = 32, 30
-    disc(d, cx, cy, 10, (120, 84, 52, 255))
-    stock = rot([(-8, -3), (16, -3), (16, 3), (-8, 3)], a, cx, cy)
-    poly(d, stock, (150, 104, 60, 255))
-    bow = rot([(8, -15), (12, -15), (14, 0), (12, 15), (8, 15), (10, 0)], a, cx, cy)
+    disc(d, cx, cy, 11, (120, 84, 52, 255))
+    stock = rot([(-10, -4), (18, -4), (18, 4), (-10, 4)], a, cx, cy)
+    poly(d, stock, (160, 112, 64, 255))
+    bow = rot([(9, -19), (14, -19), (17, 0), (14, 19), (9, 19), (12, 0)], a, cx, cy)
     poly(d, bow, LEVEL_TRIM[level])
-    string = rot([(9, -14), (0 if fire else 4, 0), (9, 14)], a, cx, cy)
-    d.line([(S(x), S(y)) for x, y in string], fill=(235, 230, 210, 255), width=S(1))
+    string = rot([(10, -18), (-2 if fire else 4, 0), (10, 18)], a, cx, cy)
+    d.line([(S(x), S(y)) for x, y in string], fill=(245, 240, 220, 255), width=S(2))
     if not fire:
-        bolt = rot([(2, -1), (20, -1), (24, 0), (20, 1), (2, 1)], a, cx, cy)
-        poly(d, bolt, (90, 70, 50, 255), width=1)
+        bolt = rot([(2, -1.5), (22, -1.5), (28, 0), (22, 1.5), (2, 1.5)], a, cx, cy)
+        poly(d, bolt, (70, 54, 40, 255), width=1)
 
 
 def cannon(d, a, fire, level):

@@ -1,0 +1,91 @@
+#include "battle/BattleSaves.h"
+#include "base/EventMng.h"
+#include "battle/Game.h"
+#include "battle/GameObj.h"
+#include "battle/Level.h"
+#include "battle/World.h"
+#include "gui/DlgMng.h"
+#include <chrono>
+#include <cstdio>
+
+BattleSaves& BattleSaves::getInstance() {
+    // Never destroyed: the event bus may still reach it at exit.
+    static BattleSaves* s = new BattleSaves();
+    return *s;
+}
+
+Level* BattleSaves::loadedLevel() {
+    return dynamic_cast<Level*>(Game::getInstance().gameInfo()->getLoadedLevel());
+}
+
+void BattleSaves::battleEntered() {
+    ended_ = false;
+    SaveGameMng::getInstance()->setSource(this);
+    if (EventMng::getInstance().registrationCount(this) == 0) AddEventListener(EventBattleEnded, this);
+}
+
+void BattleSaves::battleStarted(XmlNode saved) {
+    std::string id = xml_attr_str(saved, "battle");
+    if (id.empty()) {
+        static unsigned counter = 0;
+        auto now = std::chrono::system_clock::now().time_since_epoch();
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%llx-%x",
+                      (unsigned long long)std::chrono::duration_cast<std::chrono::microseconds>(now).count(),
+                      ++counter);
+        id = buf;
+    }
+    battleId_ = id;
+    battleEntered();
+    SaveGameMng* m = SaveGameMng::getInstance();
+    if (!m->slotHoldsBattle(1, level(), mode(), battleId_)) m->saveGame(1);
+}
+
+bool BattleSaves::running() const {
+    Level* l = loadedLevel();
+    return !ended_ && l && l->world();
+}
+
+bool BattleSaves::savable() const {
+    DlgMng& dm = DlgMng::getInstance();
+    for (int id : {DlgVictory, DlgDefeat, DlgGameOver, DlgDefeatRestart})
+        if (dm.isShow(id)) return false;
+    return true;
+}
+
+int BattleSaves::level() const {
+    return Game::getInstance().gameInfo()->level();
+}
+
+int BattleSaves::mode() const {
+    return Game::getInstance().gameMode();
+}
+
+void BattleSaves::write(XmlNode root) {
+    Game& g = Game::getInstance();
+    Level* level = loadedLevel();
+    if (!root || !level) return;
+    g.gameInfo()->serialize(root);
+    g.playerInfo()->serialize(root);
+    level->serialize(root);
+    XmlNode info = xml_add_child(root, "GameInfo");
+    xml_set_txt_int(xml_add_child(info, "gameMode"), g.gameMode());
+    xml_set_txt_int(xml_add_child(info, "difficulty"), g.difficulty());
+    XmlNode objs = xml_add_child(root, "GameObjects");
+    World* world = level->world();
+    if (!world) return;
+    for (eng::Node* n : world->getChildren()) {
+        auto* o = dynamic_cast<GameObj*>(n);
+        if (!o || o->isDead() || o->isNeedDel()) continue;
+        int kind = o->objType();
+        if (kind < KindProjectile || kind > KindHero) continue;
+        // A tower still under the finger was neither placed nor paid for.
+        if (kind == KindTower && !o->isActive()) continue;
+        o->serialize(xml_add_child(objs, "Obj"));
+    }
+}
+
+bool BattleSaves::processEvent(Event* e) {
+    if (e && e->id == EventBattleEnded) ended_ = true;
+    return false;
+}
