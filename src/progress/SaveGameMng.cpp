@@ -135,8 +135,8 @@ bool SaveGameMng::saveGame(int n) {
 
 bool SaveGameMng::isResumeGame() {
     SaveSlot* slot = getSlot(0);
-    if (!slot || !slot->holdsSave()) return false;
-    if (!slot->isSound()) {
+    if (!slot) return false;
+    if (!slot->isSound() && (slot->holdsSave() || ud_get_bool(slot->key(), false))) {
         CALog("SaveGameMng: slot 0 holds no sound save (level %d, mode %d); cleared", slot->level(),
               slot->mode());
         slot->clear();

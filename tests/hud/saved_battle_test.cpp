@@ -1,0 +1,272 @@
+// Saved battles on the sample campaign: the battle loaded through the level loader, saved,
+// the process's state thrown away as a kill would, and the battle read back from the files;
+// the paid restart after a defeat, and what is never saved.
+#include "app/Hooks.h"
+#include "battle/BattleSaves.h"
+#include "enemies/Enemy.h"
+#include "hud/EndLevel.h"
+#include "hud/HudTestSupport.h"
+#include "progress/SaveGameMng.h"
+#include "towers/TowerFactory.h"
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+class SavedBattle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Director::reset();
+        env.setUp();
+        installHooks();
+        SaveGameMng::getInstance()->reload();
+        HudBattleEnv::setGems(100);
+        Game::getInstance().setGameMode(ModeCampaign);
+    }
+    void TearDown() override {
+        SaveGameMng::getInstance()->setSource(nullptr);
+        env.tearDown();
+        SaveGameMng::getInstance()->reload();
+    }
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            HudBattleEnv::step(HudBattleEnv::kFrame);
+    }
+    // The battle screen once the loader has handed over: a new battle (slot -1) or a slot.
+    static HelloEvents* load(int slot) {
+        Game::getInstance().gameInfo()->setLevel(0);
+        if (slot < 0) {
+            eng::Director::instance().runWithScene(eng::Scene::create());
+            SceneMng::goLoaderLevel();
+        } else {
+            SceneMng::goResumeGame(slot);
+        }
+        return waitBattle();
+    }
+    static HelloEvents* waitBattle() {
+        for (int i = 0; i < 300; ++i) {
+            frames(1);
+            if (HelloEvents* b = battle()) return b;
+        }
+        return nullptr;
+    }
+    static HelloEvents* battle() {
+        eng::Scene* running = eng::Director::instance().getRunningScene();
+        auto* mux = running && !running->getChildren().empty()
+                        ? dynamic_cast<eng::LayerMultiplex*>(running->getChildren()[0])
+                        : nullptr;
+        return mux && mux->getPageCount() ? dynamic_cast<HelloEvents*>(mux->getPage(0)) : nullptr;
+    }
+    static World* world() {
+        Level* l = dynamic_cast<Level*>(Game::getInstance().gameInfo()->getLoadedLevel());
+        return l ? l->world() : nullptr;
+    }
+    // Kind -> count of the live objects of the world.
+    static std::map<int, int> census() {
+        std::map<int, int> n;
+        if (World* w = world())
+            for (eng::Node* c : w->getChildren())
+                if (auto* o = dynamic_cast<GameObj*>(c))
+                    if (!o->isDead() && !o->isNeedDel()) ++n[o->objType()];
+        return n;
+    }
+    // What a kill leaves: the files. Every object of the old run is gone and the save
+    // manager reads its slots again.
+    static void kill() {
+        eng::Director::reset();
+        DlgMng::getInstance().clear();
+        Game::getInstance().gameInfo()->setLoadedLevel(nullptr);
+        Game::getInstance().setWorld(nullptr);
+        SaveGameMng::getInstance()->setSource(nullptr);
+        SaveGameMng::getInstance()->reload();
+        GameResume(nullptr, true);
+    }
+    static void skipWait() {
+        Event e = CreateEvent(EventSkipWait);
+        SendEvent(&e);
+    }
+    static void castleFalls() {
+        skipWait();
+        frames(2);
+        // What the castle's last life lost does to the level.
+        if (ILevelState* s = Game::getInstance().gameInfo()->loadedLevelState()) s->setState(3);
+        frames(5);
+    }
+    static void tapItem(eng::Node* item) {
+        eng::Vec2 p = item->getParent()->convertToWorldSpace(item->getPosition());
+        HudBattleEnv::touch(eng::TouchPhase::Began, p.x, p.y);
+        HudBattleEnv::touch(eng::TouchPhase::Ended, p.x, p.y);
+    }
+    static DefeatRestart* restartDialog() {
+        return dynamic_cast<DefeatRestart*>(DlgMng::getInstance().getDialog(DlgDefeatRestart));
+    }
+
+    HudBattleEnv env;
+};
+
+TEST_F(SavedBattle, AKilledBattleComesBackWithItsTowersEnemiesMoneyAndWave) {
+    ASSERT_NE(load(-1), nullptr);
+    skipWait();
+    frames(240); // the first wave's walkers are on the road
+    World* w = world();
+    ASSERT_NE(w, nullptr);
+    Tower* placed = TowerFactory::newTower(0);
+    ASSERT_NE(placed, nullptr);
+    placed->setPosition(eng::Vec2(300, 260));
+    w->addChildTower(placed, 5);
+    placed->activate();
+    // One still under the finger: never placed, never paid.
+    Tower* dragged = TowerFactory::newTower(1);
+    ASSERT_NE(dragged, nullptr);
+    w->addChildTower(dragged, 5);
+    Game::getInstance().playerInfo()->setMoney(321);
+    std::map<int, int> before = census();
+    ASSERT_GT(before[KindEnemy], 0);
+    int wave = Game::getInstance().gameInfo()->waveNum();
+
+    ASSERT_TRUE(SaveGameMng::getInstance()->saveGame(0));
+    kill();
+    ASSERT_TRUE(SaveGameMng::getInstance()->isResumeGame());
+    ASSERT_NE(load(0), nullptr);
+    frames(1);
+    std::map<int, int> after = census();
+    EXPECT_EQ(after[KindEnemy], before[KindEnemy]);
+    EXPECT_EQ(after[KindTower], before[KindTower] - 1);
+    EXPECT_EQ(after[KindHero], before[KindHero]);
+    EXPECT_DOUBLE_EQ(Game::getInstance().playerInfo()->money(), 321);
+    EXPECT_EQ(Game::getInstance().gameInfo()->waveNum(), wave);
+    bool found = false;
+    for (eng::Node* c : world()->getChildren())
+        if (auto* t = dynamic_cast<Tower*>(c))
+            found |= t->getPosition() == eng::Vec2(300, 260) && t->isActive();
+    EXPECT_TRUE(found);
+}
+
+TEST_F(SavedBattle, APaidRestartTakesTheGemsOnceAndReplaysTheCheckpointOfThisBattle) {
+    ASSERT_NE(load(-1), nullptr);
+    SaveSlot* checkpoint = SaveGameMng::getInstance()->getSlot(1);
+    // Taken when the battle started.
+    ASSERT_TRUE(checkpoint->isResume());
+    EXPECT_EQ(checkpoint->battleId(), BattleSaves::getInstance().battleId());
+    double startMoney = Game::getInstance().playerInfo()->money();
+    Game::getInstance().playerInfo()->setMoney(5);
+
+    castleFalls();
+    DefeatRestart* r = restartDialog();
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(r->isVisible());
+    EXPECT_EQ(r->price(), 12);
+    // Nothing is saved under an end dialog.
+    EXPECT_FALSE(SaveGameMng::getInstance()->saveGame(0));
+    int bonus = r->bonusMoney();
+    tapItem(r->content()->getChildren().at(0)); // Restart
+    EXPECT_EQ(Profile::getInstance()->getGear(), 88);
+    ASSERT_NE(waitBattle(), nullptr);
+    frames(3);
+    PlayerInfo* p = Game::getInstance().playerInfo();
+    EXPECT_EQ(p->continues(), 1);
+    EXPECT_DOUBLE_EQ(p->money(), double(int(startMoney) + bonus));
+
+    // The second defeat costs double; a checkpoint of another battle is refused unpaid.
+    castleFalls();
+    r = restartDialog();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->price(), 24);
+    xml_set_attr(checkpoint->root(), "battle", "someone-else");
+    ASSERT_TRUE(checkpoint->save());
+    tapItem(r->content()->getChildren().at(0));
+    EXPECT_EQ(Profile::getInstance()->getGear(), 88);
+    EXPECT_TRUE(r->isVisible());
+
+    // Giving up ends the battle: slot 0 of this level is emptied and never written again.
+    ASSERT_TRUE(SaveGameMng::getInstance()->saveGame(1) == false);
+    tapItem(r->content()->getChildren().at(1)); // Give up
+    EXPECT_TRUE(DlgMng::getInstance().isShow(DlgDefeat));
+    EXPECT_FALSE(SaveGameMng::getInstance()->isResumeGame());
+    DlgMng::getInstance().hide(DlgDefeat);
+    Event save = CreateEvent(EventSaveAll);
+    SendEvent(&save);
+    EXPECT_FALSE(SaveGameMng::getInstance()->getSlot(0)->holdsSave());
+}
+
+TEST_F(SavedBattle, TooFewGemsChargeNothingAndTouchNoCheckpoint) {
+    HudBattleEnv::setGems(5);
+    ASSERT_NE(load(-1), nullptr);
+    std::string before = xml_toxml_string(SaveGameMng::getInstance()->getSlot(1)->root());
+    castleFalls();
+    DefeatRestart* r = restartDialog();
+    ASSERT_NE(r, nullptr);
+    tapItem(r->content()->getChildren().at(0));
+    EXPECT_EQ(Profile::getInstance()->getGear(), 5);
+    EXPECT_TRUE(r->isVisible());
+    EXPECT_EQ(xml_toxml_string(SaveGameMng::getInstance()->getSlot(1)->root()), before);
+}
+
+} // namespace
+
+namespace {
+
+// Slot files that must never be offered for resuming: each is cleared (key off) on asking.
+TEST_F(SavedBattle, TornOrForeignSlotFilesAreRefused) {
+    std::string path = SaveGameMng::saveGameFilePathNew(0);
+    struct Case {
+        const char* name;
+        const char* text; // null: bytes that are no document at all
+    };
+    const Case cases[] = {
+        {"torn", nullptr},
+        {"foreign root", "<Profile level='0'><GameInfo><gameMode>0</gameMode></GameInfo></Profile>"},
+        {"no game info", "<Save level='0'/>"},
+        {"level out of range", "<Save level='99'><GameInfo><gameMode>0</gameMode></GameInfo></Save>"},
+        {"unknown mode", "<Save level='0'><GameInfo><gameMode>7</gameMode></GameInfo></Save>"},
+    };
+    for (const Case& c : cases) {
+        if (c.text) {
+            XmlNode doc = xml_parse_buffer(c.text, std::strlen(c.text));
+            ASSERT_TRUE(FS::encodeXmlFile(path, doc)) << c.name;
+            xml_free(doc);
+        } else {
+            std::remove((path + ".bak").c_str());
+            FILE* f = std::fopen((path + FS::suffix()).c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fputs("\x01\x02half a save", f);
+            std::fclose(f);
+        }
+        ud_set_bool(true, SaveGameMng::generateSlotKey(0));
+        SaveGameMng::getInstance()->reload();
+        EXPECT_FALSE(SaveGameMng::getInstance()->isResumeGame()) << c.name;
+        EXPECT_FALSE(ud_get_bool(SaveGameMng::generateSlotKey(0), true)) << c.name;
+    }
+    // A sound one is offered, and a key left off hides it even with the file on disk.
+    const char* good = "<Save level='0'><GameInfo><gameMode>1</gameMode></GameInfo></Save>";
+    XmlNode doc = xml_parse_buffer(good, std::strlen(good));
+    ASSERT_TRUE(FS::encodeXmlFile(path, doc));
+    xml_free(doc);
+    ud_set_bool(true, SaveGameMng::generateSlotKey(0));
+    SaveGameMng::getInstance()->reload();
+    EXPECT_TRUE(SaveGameMng::getInstance()->isResumeGame());
+    ud_set_bool(false, SaveGameMng::generateSlotKey(0));
+    EXPECT_FALSE(SaveGameMng::getInstance()->isResumeGame());
+}
+
+// A slot whose file cannot be written keeps its old file and its key as they were.
+TEST_F(SavedBattle, AFailedSlotWriteLeavesTheKeyAndTheOldFile) {
+    ASSERT_NE(load(-1), nullptr);
+    SaveGameMng* m = SaveGameMng::getInstance();
+    ASSERT_TRUE(m->saveGame(0));
+    std::string before = xml_toxml_string(m->getSlot(0)->root());
+    // A plain file where the folder should be.
+    FILE* f = std::fopen((env.dir + "/blocked").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    eng::FileUtils::instance().setWritablePath(env.dir + "/blocked/");
+    ud_set_bool(false, SaveGameMng::generateSlotKey(1));
+    m->reload(); // slots now point into a folder that cannot exist
+    EXPECT_FALSE(m->saveGame(1));
+    EXPECT_FALSE(ud_get_bool(SaveGameMng::generateSlotKey(1), false));
+    eng::FileUtils::instance().setWritablePath(env.dir + "/home/files/");
+    m->reload();
+    EXPECT_EQ(xml_toxml_string(m->getSlot(0)->root()), before);
+}
+
+} // namespace
