@@ -3,6 +3,7 @@
 #include "base/HostServices.h"
 #include "data/GameCfg.h"
 #include "data/Stringss.h"
+#include "progress/Review.h"
 #include "progress/UserData.h"
 #include "render/Texture2D.h"
 #include "shop/ItemsRequest.h"
@@ -31,6 +32,7 @@ void appCheckUserData() {
 }
 void appCreateReview() {
     appTrace("createReview");
+    Review::getInstance(); // reads the ask count
 }
 void appQueryRemoteItems() {
     appTrace("queryRemoteItems");

@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/MainThread.h"
 #include "progress/Profile.h"
+#include "progress/Review.h"
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -118,7 +119,7 @@ void addGearOfferwall(int gems) {
 void reviewResult(int result) {
     later([result] {
         CALog("review dialog closed with result %d", result);
-        if (hostEntrySeams().reviewResult) hostEntrySeams().reviewResult(result);
+        Review::getInstance().alertView(result);
         CALog("... Done!");
     });
 }

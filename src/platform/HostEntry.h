@@ -41,7 +41,6 @@ std::chrono::milliseconds waitTimeout();
 // Game actions of host calls whose owners are not in the build yet; empty: the call is
 // logged and does nothing.
 struct HostEntrySeams {
-    std::function<void(int result)> reviewResult;                        // the review prompt's answer
     std::function<bool(int tag, const std::string& price)> setPackPrice; // the gem packs
 };
 HostEntrySeams& hostEntrySeams();
