@@ -6,7 +6,6 @@
 #include "battle/Game.h"
 #include "battle/GameInfo.h"
 #include "battle/Level.h"
-#include "battle/LevelSeams.h"
 #include "battle/PlayerInfo.h"
 #include "battle/World.h"
 #include "core/Random.h"
@@ -17,6 +16,7 @@
 #include "hud/GameHUD.h"
 #include "hud/WaitNextWave.h"
 #include "progress/LevelMng.h"
+#include "progress/Statistics.h"
 #include "scene/Director.h"
 #include "scene/Layer.h"
 #include <algorithm>
@@ -192,7 +192,7 @@ RunResult runBattle(const RunConfig& cfg, const RunSink& sink) {
     HelloEvents* battle = nullptr;
     if (level && level->isLoaded()) {
         eng::RefPtr<Level> keep(level);
-        if (levelSeams().startStatistics) levelSeams().startStatistics();
+        StatisticsCollection::getInstance().start();
         g.gameInfo()->setLoadedLevel(level);
         SceneMng::goGame();
         level->createHero();

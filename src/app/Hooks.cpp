@@ -2,7 +2,6 @@
 #include "base/CALog.h"
 #include "base/HostCalls.h"
 #include "battle/BattleSeams.h"
-#include "battle/Game.h"
 #include "battle/GameSeams.h"
 #include "battle/LevelSeams.h"
 #include "data/Stringss.h"
@@ -27,9 +26,7 @@
 #include "progress/LevelMng.h"
 #include "progress/ProgressSeams.h"
 #include "progress/SaveGameMng.h"
-#include "progress/Statistics.h"
 #include "progress/UserData.h"
-#include "progress/UserRank.h"
 #include "shop/ItemMng.h"
 #include "towers/BaseBullet.h"
 #include "towers/BulletFactory.h"
@@ -55,7 +52,6 @@ void installHooks() {
         ud_serialize();
     };
     g.levelsCount = [] { return LevelMng::getInstance()->levelsCount(); };
-    g.statisticsMoney = [](double x) { StatisticsCollection::getInstance().addMoney(x); };
     RoadMng::install(); // g.rebuildRoads
     g.localizedString = [](const std::string& key) -> std::string {
         Text* t = Stringss::getInstance().getString(key);
@@ -69,7 +65,6 @@ void installHooks() {
     };
     l.moneyModifier = [] { return ItemMng::getInstance()->ownedModifier(kMoneyItem); };
     l.heroOwned = [] { return ItemMng::getInstance()->isPurchased(kHeroItem); };
-    l.startStatistics = [] { StatisticsCollection::getInstance().start(); };
     l.newWaveMng = [](XmlNode waves) -> LevelWaves* { return WaveMng::create(waves); };
     l.newTowerRange = [](XmlNode range) -> eng::Node* { return TowerRange::createFromXml(range); };
     l.restoreObject = [](int type, XmlNode obj) -> GameObj* {
@@ -112,24 +107,6 @@ void installHooks() {
     b.tryUseAbility = [](eng::Touch* touch) {
         if (TowerMenu* m = battleTowerMenu()) m->tryUseAbility(touch);
     };
-    b.levelComplete = [](int index) { LevelMng::getInstance()->levelComplete(index); };
-    b.finishStatistics = [] {
-        Game& game = Game::getInstance();
-        BattleOutcome o;
-        o.level = game.gameInfo()->level();
-        o.score = game.playerInfo()->scores();
-        o.shieldPercent = game.playerInfo()->shildInPercent();
-        o.waveNum = game.gameInfo()->waveNum();
-        o.mode = game.gameMode();
-        o.difficulty = game.difficulty();
-        StatisticsCollection::getInstance().finish(o);
-    };
-    b.earnedStars = [] {
-        return UserRank::calcEarnedStars(Game::getInstance().playerInfo()->shildInPercent());
-    };
-    b.setEarnedStars = [](int index, int stars) {
-        if (LevelInfo* info = levelInfo(index)) info->setEarnedStars(stars);
-    };
     b.newSpawnPointers = []() -> eng::Node* { return SpawnPointers::create(); };
     b.collectGem = [](GameObj* obj) {
         if (auto* gem = dynamic_cast<Gear*>(obj)) gem->use();
@@ -167,7 +144,6 @@ std::vector<HookState> hookStates() {
         {"game.userDataInt", bool(g.userDataInt)},
         {"game.userDataSetInt", bool(g.userDataSetInt)},
         {"game.levelsCount", bool(g.levelsCount)},
-        {"game.statisticsMoney", bool(g.statisticsMoney)},
         {"game.rebuildRoads", bool(g.rebuildRoads)},
         {"game.localizedString", bool(g.localizedString)},
 
@@ -180,20 +156,15 @@ std::vector<HookState> hookStates() {
         {"level.newHero", bool(l.newHero)},
         {"level.savedBattle", bool(l.savedBattle)},     // progress: saved games
         {"level.restoreObject", bool(l.restoreObject)}, // enemies, towers: saved objects
-        {"level.startStatistics", bool(l.startStatistics)},
 
         {"battle.newDialog", bool(b.newDialog)},
         {"battle.newSpawnPointers", bool(b.newSpawnPointers)}, // enemies: spawn arrows
         {"battle.newBuyItem", bool(b.newBuyItem)},             // shop: in-battle purchase
         {"battle.saveGame", bool(b.saveGame)},                 // progress: saved games
-        {"battle.finishStatistics", bool(b.finishStatistics)},
-        {"battle.levelComplete", bool(b.levelComplete)},
-        {"battle.earnedStars", bool(b.earnedStars)},
-        {"battle.setEarnedStars", bool(b.setEarnedStars)},
-        {"battle.showHelp", bool(b.showHelp)},       // hud: in-battle help
-        {"battle.helpShowing", bool(b.helpShowing)}, // hud: in-battle help
-        {"battle.setHelpNext", bool(b.setHelpNext)}, // hud: in-battle help
-        {"battle.skipHelp", bool(b.skipHelp)},       // hud: in-battle help
+        {"battle.showHelp", bool(b.showHelp)},                 // hud: in-battle help
+        {"battle.helpShowing", bool(b.helpShowing)},           // hud: in-battle help
+        {"battle.setHelpNext", bool(b.setHelpNext)},           // hud: in-battle help
+        {"battle.skipHelp", bool(b.skipHelp)},                 // hud: in-battle help
         {"battle.tryUseAbility", bool(b.tryUseAbility)},
         {"battle.openTowerMenu", bool(b.openTowerMenu)},
         {"battle.collectGem", bool(b.collectGem)},

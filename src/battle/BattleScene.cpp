@@ -20,6 +20,9 @@
 #include "gui/Widgets.h"
 #include "sound/SoundControl.h"
 #include "tilemap/TMXTiledMap.h"
+#include "progress/LevelMng.h"
+#include "progress/Statistics.h"
+#include "progress/UserRank.h"
 #include <algorithm>
 #include <initializer_list>
 
@@ -259,9 +262,8 @@ void HelloEvents::nextWave() {
     Event e = CreateEvent(EventLevelWon, this, &rec);
     SendEvent(&e);
     SoundControl::getInstance().stopAll();
-    BattleSeams& s = battleSeams();
-    if (s.finishStatistics) s.finishStatistics();
-    if (s.levelComplete) s.levelComplete(g.gameInfo()->level());
+    StatisticsCollection::getInstance().finish(Game::getInstance().battleOutcome());
+    LevelMng::getInstance()->levelComplete(g.gameInfo()->level());
     g.countVictory(level_->getLevelId());
     grantAward();
     DlgMng::getInstance().show(DlgVictory);
@@ -277,9 +279,10 @@ void HelloEvents::gameFinish() {
 }
 
 void HelloEvents::grantAward() {
-    BattleSeams& s = battleSeams();
-    int stars = s.earnedStars ? s.earnedStars() : 0;
-    if (s.setEarnedStars) s.setEarnedStars(Game::getInstance().gameInfo()->level(), stars);
+    Game& g = Game::getInstance();
+    int stars = UserRank::calcEarnedStars(g.playerInfo()->shildInPercent());
+    if (LevelInfo* info = LevelMng::getInstance()->getInfo(g.gameInfo()->level()))
+        info->setEarnedStars(stars);
 }
 
 bool HelloEvents::processEvent(Event* e) {

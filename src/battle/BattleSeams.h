@@ -1,6 +1,6 @@
 #pragma once
 // What the battle screen asks of subsystems that come later: its HUD, dialogs and menus, the
-// spawn arrows, saved battles, the level catalogue and stars, the in-battle help, the build
+// spawn arrows, saved battles, the in-battle help, the build
 // menu's pending ability, towers and gems under a tap, and the hero. Each seam is empty until
 // its owner fills it in at start-up; an empty one answers the default named beside it.
 #include "core/Types.h"
@@ -46,14 +46,6 @@ struct BattleSeams {
     std::function<eng::Node*()> newBuyItem;
     // SaveGameMng::saveGame(slot); empty: nothing saved.
     std::function<void(int slot)> saveGame;
-    // The statistics record of this battle finished; empty: nothing.
-    std::function<void()> finishStatistics;
-    // LevelMng::levelComplete(index); empty: nothing.
-    std::function<void(int index)> levelComplete;
-    // UserRank::calcEarnedStars(); empty: 0.
-    std::function<int()> earnedStars;
-    // LevelMng::getInfo(index).setEarnedStars(stars); empty: nothing.
-    std::function<void(int index, int stars)> setEarnedStars;
     // GameHelpMng: show(page, host) answers whether a page is shown; isShow(); the page's
     // next link; reset(false) and nextPage() (the back key skips the tutorial). Empty: no
     // page shows.

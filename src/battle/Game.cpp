@@ -8,6 +8,7 @@
 #include "core/Random.h"
 #include "data/XmlDB.h"
 #include "tilemap/TMXTiledMap.h"
+#include "progress/Statistics.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -124,9 +125,20 @@ float Game::gameDt(float dt) {
     return GameClock::getInstance().step(dt);
 }
 
+BattleOutcome Game::battleOutcome() const {
+    BattleOutcome o;
+    o.level = info_->level();
+    o.score = player_->scores();
+    o.shieldPercent = player_->shildInPercent();
+    o.waveNum = info_->waveNum();
+    o.mode = mode_;
+    o.difficulty = difficulty_;
+    return o;
+}
+
 void Game::addPlayerMoney(double x) {
     player_->addMoney(x);
-    if (const auto& count = gameSeams().statisticsMoney) count(x);
+    StatisticsCollection::getInstance().addMoney(x);
 }
 
 void Game::subPlayerMoney(double x) {

@@ -8,6 +8,7 @@
 #include "core/Ref.h"
 #include "core/Types.h"
 #include "data/Xml.h"
+#include "progress/Statistics.h"
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -65,6 +66,9 @@ public:
     int gameMode() const { return mode_; }
     void setGameMode(int mode); // a value outside 0 … 1 is ignored
     int difficulty() const { return difficulty_; }
+    // How the battle stands (level, score, lives kept, wave, mode, difficulty), for the
+    // battle's statistics record.
+    BattleOutcome battleOutcome() const;
     void setDifficulty(int d); // a value outside 0 … 2 is ignored
     int getGameSpeed() const { return speed_; }
     void setGameSpeed(int s); // a value outside 0 … 2 is ignored

@@ -13,8 +13,6 @@ struct GameSeams {
     std::function<void(const std::string& key, int value)> userDataSetInt;
     // LevelMng::levelsCount(), the number of catalogue levels; empty: 0.
     std::function<int()> levelsCount;
-    // Money earned, counted in this battle's statistics record; empty: not counted.
-    std::function<void(double money)> statisticsMoney;
     // RoadMng::RebuildRoads(state): 3 every road, 2 the roads whose path is blocked; empty:
     // no roads are laid again.
     std::function<void(int state)> rebuildRoads;

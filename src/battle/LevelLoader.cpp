@@ -10,6 +10,7 @@
 #include "data/XmlDB.h"
 #include "gui/Widgets.h"
 #include "scene/Director.h"
+#include "progress/Statistics.h"
 
 std::string levelFileOf(int index) {
     if (levelSeams().levelFile) return levelSeams().levelFile(index);
@@ -98,8 +99,7 @@ void LevelLoader::waitForLoaded(float dt) {
     if (!level_ || !level_->isLoaded() || handedOver_) return;
     handedOver_ = true;
     unschedule(ENG_SCHEDULE(LevelLoader::waitForLoaded));
-    LevelSeams& s = levelSeams();
-    if (s.startStatistics) s.startStatistics();
+    StatisticsCollection::getInstance().start();
     eng::Director::instance().setCursorVisible(true);
     Game::getInstance().gameInfo()->setLoadedLevel(level_.get());
     startLevelBattle();

@@ -58,8 +58,6 @@ struct LevelSeams {
     // BulletFactory::newBullet("name"), 1 EnemyFactory::newEnemy("name"), 2 newTower("tower")
     // (autoreleased); empty: none, and the object is skipped.
     std::function<GameObj*(int type, XmlNode obj)> restoreObject;
-    // Starts the statistics record of this battle; empty: nothing.
-    std::function<void()> startStatistics;
 };
 
 // The process-wide set.

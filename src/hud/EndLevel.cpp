@@ -26,6 +26,7 @@
 #include "sound/BackgroundMusic.h"
 #include "sound/SoundControl.h"
 #include "text/LabelTTF.h"
+#include "progress/Statistics.h"
 #include <climits>
 #include <cmath>
 
@@ -327,8 +328,7 @@ void DefeatRestart::cbRestart(eng::Ref* sender) {
 void DefeatRestart::cbDefeat(eng::Ref* sender) {
     (void)sender;
     hide();
-    BattleSeams& s = battleSeams();
-    if (s.finishStatistics) s.finishStatistics();
+    StatisticsCollection::getInstance().finish(Game::getInstance().battleOutcome());
     bool survival = Game::getInstance().gameMode() == ModeSurvival;
     int outcome = survival ? 2 : 1;
     sendEvent(EventBattleEnded, this, &outcome);

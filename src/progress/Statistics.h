@@ -48,6 +48,8 @@ public:
     void finish(const BattleOutcome& outcome);
     // The record of the battle in progress, or null.
     LevelStatistics* current() const { return record_.get(); }
+    // Drops the record unfinished (a battle left without an end, a new run).
+    void clear() { record_.reset(); }
 
 private:
     StatisticsCollection() = default;

@@ -121,14 +121,6 @@ TEST_F(HooksFilled, FilledHooksReachTheirOwners) {
     EXPECT_EQ("", l.levelFile(-1));
     EXPECT_FALSE(l.heroOwned());
     EXPECT_DOUBLE_EQ(1, l.moneyModifier());
-
-    const BattleSeams& b = battleSeams();
-    ASSERT_TRUE(b.levelComplete && b.setEarnedStars);
-    b.levelComplete(0);
-    EXPECT_TRUE(LevelMng::getInstance()->isPassed(0));
-    b.setEarnedStars(0, 2);
-    EXPECT_EQ(2, LevelMng::getInstance()->getInfo(0)->getEarnedStars());
-    b.setEarnedStars(9, 3); // no such level: nothing
 }
 
 using HooksAtLaunch = AppFrameTest;

@@ -24,6 +24,9 @@
 #include "paths/Road.h"
 #include "scene/Layer.h"
 #include "data/FS.h"
+#include "progress/BestScoreMng.h"
+#include "progress/LevelMng.h"
+#include "progress/Statistics.h"
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -157,6 +160,7 @@ protected:
         savedPaths_ = eng::FileUtils::instance().getSearchPaths();
         eng::FileUtils::instance().setSearchPaths({dir_ + "/pkg/", kAssets});
         resetLevelCaches();
+        LevelMng::getInstance()->reload(); // the shipped catalogue
         savedLevelSeams_ = levelSeams();
         levelSeams() = LevelSeams{};
         // The loader's level is the sample field, whatever the package's campaign lists first.
@@ -187,12 +191,6 @@ protected:
             return eng::autoreleased(d);
         };
         s.saveGame = [this](int slot) { log += "save " + std::to_string(slot) + ";"; };
-        s.finishStatistics = [this] { log += "statistics;"; };
-        s.levelComplete = [this](int i) { log += "complete " + std::to_string(i) + ";"; };
-        s.earnedStars = [] { return 3; };
-        s.setEarnedStars = [this](int i, int n) {
-            log += "stars " + std::to_string(i) + "=" + std::to_string(n) + ";";
-        };
         s.openTowerMenu = [this](GameObj* o) { log += "tower " + num(o->getPosition().x) + ";"; };
         s.collectGem = [this](GameObj* o) { log += "gem " + num(o->getPosition().x) + ";"; };
         s.tryUseAbility = [this](eng::Touch*) { log += "ability?;"; };
@@ -234,6 +232,7 @@ protected:
             step(kFrame);
         EXPECT_TRUE(l->isLoaded());
         game().gameInfo()->setLoadedLevel(l);
+        StatisticsCollection::getInstance().start(); // as the level loader's hand-over does
         SceneMng::goGame();
         step(0);
         eng::Scene* running = eng::Director::instance().getRunningScene();
@@ -435,8 +434,13 @@ TEST_F(BattleScene, TheLastWaveWonEndsTheLevelInVictory) {
         take();
         waves_->state = HelloEvents::WaveCompleted;
         step(0.25f);
-        EXPECT_EQ(take(), "tick 0.25;save 1;next;ev 50=0;ev 104=1/" + std::to_string(mode) +
-                              "/2/2;statistics;complete 0;stars 0=3;show 3;");
+        EXPECT_EQ(take(), "tick 0.25;save 1;next;ev 50=0;ev 104=1/" + std::to_string(mode) + "/2/2;show 3;");
+        // Passed with the stars of the lives kept, its record and best-score entry made.
+        EXPECT_TRUE(LevelMng::getInstance()->isPassed(0));
+        EXPECT_EQ(LevelMng::getInstance()->getEarnedStars(0), 3);
+        EXPECT_FALSE(LevelMng::getInstance()->isLocked(1) && LevelMng::getInstance()->levelsCount() > 1);
+        EXPECT_NE(StatisticsMng::getInstance().getStatistics(mode, DifficultyHard, 0), nullptr);
+        EXPECT_NE(BestScoreMng::getInstance()->getBestScore(mode, 0, 0), nullptr);
         EXPECT_FALSE(worldTicks());
         EXPECT_FALSE(b->isWaveTickScheduled());
         EXPECT_FALSE(b->isWaitScheduled());

@@ -2,6 +2,7 @@
 #include "battle/Difficulty.h"
 #include "battle/GameTestSupport.h"
 #include "data/Xml.h"
+#include "progress/Statistics.h"
 #include <cmath>
 #include <functional>
 #include <map>
@@ -172,8 +173,7 @@ TEST_F(GameRulesTest, ResetGameValueRestoresTheStartOfAGame) {
 
 TEST_F(GameRulesTest, MoneyAndScoreGoThroughThePlayerAndTheStatistics) {
     Game& g = game();
-    std::string stats;
-    gameSeams().statisticsMoney = [&](double x) { stats += std::to_string(int(x)) + ";"; };
+    StatisticsCollection::getInstance().start();
     g.playerInfo()->setMoney(100);
     BusLog& log = listen();
     g.addPlayerMoney(25);
@@ -181,7 +181,9 @@ TEST_F(GameRulesTest, MoneyAndScoreGoThroughThePlayerAndTheStatistics) {
     g.addPlayerScore(0);
     g.addPlayerScore(12.5);
     EXPECT_EQ(log.take(), "16=125;16=85;15=12.5;");
-    EXPECT_EQ(stats, "25;") << "only earned money is counted";
+    EXPECT_DOUBLE_EQ(StatisticsCollection::getInstance().current()->money, 25)
+        << "only earned money is counted";
+    StatisticsCollection::getInstance().clear();
 }
 
 TEST_F(GameRulesTest, LevelCountersReadTheUserDataKeys) {

@@ -22,6 +22,7 @@
 #include "render/TextureCache.h"
 #include "scene/Layer.h"
 #include "tilemap/TMXTiledMap.h"
+#include "progress/Statistics.h"
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
@@ -476,7 +477,7 @@ TEST_F(LevelLoading, TheLoaderShowsEveryStepOnItsBarAndHandsOverAtTheNextWaitTic
     eng::SpriteFrameCache::instance().addSpriteFrame(eng::SpriteFrame::create(tex, eng::Rect(0, 0, 48, 48)),
                                                      "sample01.png");
     Trace trace;
-    levelSeams().startStatistics = [&] { trace.add("statistics"); };
+    ASSERT_EQ(StatisticsCollection::getInstance().current(), nullptr);
     levelSeams().heroOwned = [&] {
         trace.add("hero?");
         return false;
@@ -520,12 +521,15 @@ TEST_F(LevelLoading, TheLoaderShowsEveryStepOnItsBarAndHandsOverAtTheNextWaitTic
             trace.add("bar " + std::to_string(int(shown)));
         }
         if (lastStep < 0 && loader->level()->isLoaded()) lastStep = trace.frame;
+        if (StatisticsCollection::getInstance().current() &&
+            trace.text.find("statistics") == std::string::npos)
+            trace.add("statistics");
         if (loader->isHandedOver() && trace.text.find("over") == std::string::npos) trace.add("over");
     }
     // The wait tick fires every sixth frame: at 6 still loading, at 12 the level is ready; at
     // 13 the battle screen enters and asks for the hero tutorial.
     EXPECT_EQ(trace.text, "1:bar 1;2:bar 2;3:bar 3;4:bar 4;5:bar 5;6:bar 6;7:bar 7;8:bar 8;"
-                          "12:statistics;12:hero?;12:over;13:hero?;");
+                          "12:hero?;12:statistics;12:over;13:hero?;");
     EXPECT_EQ(lastStep, 9);
     EXPECT_NE(log.find("goGame;"), std::string::npos) << log;
     EXPECT_EQ(game().gameInfo()->getLoadedLevel(), loader->level());

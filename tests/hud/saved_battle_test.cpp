@@ -10,6 +10,10 @@
 #include "towers/TowerFactory.h"
 #include <gtest/gtest.h>
 #include <map>
+#include <random>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -267,6 +271,134 @@ TEST_F(SavedBattle, AFailedSlotWriteLeavesTheKeyAndTheOldFile) {
     eng::FileUtils::instance().setWritablePath(env.dir + "/home/files/");
     m->reload();
     EXPECT_EQ(xml_toxml_string(m->getSlot(0)->root()), before);
+}
+
+} // namespace
+
+namespace {
+
+std::string fixturePath(const std::string& name) {
+    return std::string(BH_FIXTURES_DIR) + "/saves/" + name;
+}
+
+bool copyFile(const std::string& from, const std::string& to) {
+    FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) return false;
+    FILE* out = std::fopen(to.c_str(), "wb");
+    if (!out) {
+        std::fclose(in);
+        return false;
+    }
+    char buf[4096];
+    size_t n;
+    bool ok = true;
+    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0)
+        ok &= std::fwrite(buf, 1, n, out) == n;
+    std::fclose(in);
+    ok &= std::fclose(out) == 0;
+    return ok;
+}
+
+struct SavedMode {
+    const char* file;
+    int mode, level;
+};
+const SavedMode kSavedModes[] = {{"battle_campaign.dat", ModeCampaign, 0},
+                                 {"battle_survival.dat", ModeSurvival, 3}};
+
+// Battles saved by this build and committed: each resumes and plays on. With
+// BH_WRITE_SAVE_FIXTURES set the files are written instead (once, by hand; never again).
+TEST_F(SavedBattle, CommittedSavedBattlesOfEachModeResumeAndPlayOn) {
+    for (const SavedMode& c : kSavedModes) {
+        SCOPED_TRACE(c.file);
+        std::string slot0 = SaveGameMng::saveGameFilePathNew(0) + FS::suffix();
+        if (std::getenv("BH_WRITE_SAVE_FIXTURES")) {
+            Game::getInstance().setGameMode(c.mode);
+            Game::getInstance().gameInfo()->setLevel(c.level);
+            eng::Director::instance().runWithScene(eng::Scene::create());
+            SceneMng::goLoaderLevel();
+            ASSERT_NE(waitBattle(), nullptr);
+            skipWait();
+            frames(300);
+            Tower* t = TowerFactory::newTower(0);
+            ASSERT_NE(t, nullptr);
+            t->setPosition(eng::Vec2(300, 260));
+            world()->addChildTower(t, 5);
+            t->activate();
+            ASSERT_TRUE(SaveGameMng::getInstance()->saveGame(0));
+            ASSERT_TRUE(copyFile(slot0, fixturePath(c.file)));
+            kill();
+            continue;
+        }
+        ASSERT_TRUE(copyFile(fixturePath(c.file), slot0));
+        ud_set_bool(true, SaveGameMng::generateSlotKey(0));
+        SaveGameMng::getInstance()->reload();
+        ASSERT_TRUE(SaveGameMng::getInstance()->isResumeGame());
+        EXPECT_EQ(SaveGameMng::getInstance()->getSlot(0)->mode(), c.mode);
+        ASSERT_NE(load(0), nullptr);
+        EXPECT_EQ(Game::getInstance().gameMode(), c.mode);
+        EXPECT_EQ(Game::getInstance().gameInfo()->level(), c.level);
+        std::map<int, int> n = census();
+        EXPECT_GE(n[KindTower], 1);
+        EXPECT_GE(n[KindEnemy], 1);
+        // Played on: the battle clock runs and the enemies walk on.
+        std::vector<eng::Vec2> at;
+        for (eng::Node* o : world()->getChildren())
+            if (auto* e = dynamic_cast<Enemy*>(o)) at.push_back(e->getPosition());
+        frames(60);
+        int moved = 0;
+        size_t i = 0;
+        for (eng::Node* o : world()->getChildren())
+            if (auto* e = dynamic_cast<Enemy*>(o)) {
+                if (i < at.size() && e->getPosition() != at[i]) ++moved;
+                ++i;
+            }
+        EXPECT_GT(moved, 0);
+        // And it saves again as it was read.
+        EXPECT_TRUE(SaveGameMng::getInstance()->saveGame(0));
+        kill();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A battle played on and checkpointed over and over, killed at random moments: slot 1 always
+// holds a whole checkpoint of that battle, with its key, and the battle resumes from it.
+TEST_F(SavedBattle, AKilledCheckpointWriterLeavesAWholeCheckpoint) {
+    ASSERT_NE(load(-1), nullptr);
+    std::string id = BattleSaves::getInstance().battleId();
+    auto playTime = [](SaveSlot* s) { return xml_attr_double(xml_child(s->root(), "PlayTime"), "time", -1); };
+    double first = playTime(SaveGameMng::getInstance()->getSlot(1));
+    double last = first;
+    std::mt19937 rng(17);
+    for (int round = 0; round < 8; ++round) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (;;) {
+                skipWait();
+                frames(10);
+                SaveGameMng::getInstance()->saveGame(1);
+            }
+        }
+        usleep(useconds_t(20000 + rng() % 80000));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        SaveSlot* fresh = SaveSlot::create(1);
+        ASSERT_TRUE(fresh->isResume()) << "round " << round;
+        EXPECT_EQ(fresh->battleId(), id);
+        EXPECT_NE(xml_child(fresh->root(), "GameObjects"), nullptr);
+        last = playTime(fresh);
+    }
+    // The writer did get to write: the checkpoint is of a later moment than the start.
+    EXPECT_GT(last, first);
+    kill();
+    ASSERT_NE(load(1), nullptr);
+    EXPECT_EQ(BattleSaves::getInstance().battleId(), id);
 }
 
 } // namespace

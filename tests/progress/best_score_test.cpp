@@ -1,11 +1,5 @@
 // Battle statistics, best scores with their file, and the rank stars.
 #include "ProgressTest.h"
-#include "app/Hooks.h"
-#include "battle/BattleSeams.h"
-#include "battle/Game.h"
-#include "battle/GameSeams.h"
-#include "battle/LevelSeams.h"
-#include "enemies/EnemySeams.h"
 #include "gui/Label.h"
 #include "gui/Widgets.h"
 #include "progress/BestScoreMng.h"
@@ -188,35 +182,4 @@ TEST_F(BestScoreTest, StarsFollowTheLivesKeptAndNameTheRank) {
     EXPECT_EQ(t->getColor(), (eng::Color3B{252, 229, 29}));
     r->hide();
     EXPECT_FALSE(r->isVisible());
-}
-
-// As wired at start-up: the battle's start, money, kills and end reach the record, and its
-// end values become the entry.
-TEST_F(BestScoreTest, TheBattleHandsItsFiguresOnAsWiredAtStartUp) {
-    GameSeams savedGame = gameSeams();
-    LevelSeams savedLevel = levelSeams();
-    BattleSeams savedBattle = battleSeams();
-    EnemySeams savedEnemies = enemySeams();
-    installHooks();
-    Game& g = Game::getInstance();
-    g.resetGameValue();
-    g.playerInfo()->setShild(20);
-    g.playerInfo()->setScore(0);
-    levelSeams().startStatistics();
-    g.addPlayerMoney(30);
-    g.addPlayerScore(150);
-    g.playerInfo()->addDamage(4); // 16 of 20 lives: 80 %
-    battleSeams().finishStatistics();
-    LevelStatistics* r =
-        StatisticsMng::getInstance().getStatistics(g.gameMode(), g.difficulty(), g.gameInfo()->level());
-    ASSERT_NE(r, nullptr);
-    EXPECT_DOUBLE_EQ(r->money, 30);
-    EXPECT_FLOAT_EQ(r->shieldPercent, 80);
-    EXPECT_GT(best(g.gameMode(), g.gameInfo()->level()), 0);
-    EXPECT_EQ(battleSeams().earnedStars(), 2);
-    g.resetGameValue();
-    gameSeams() = savedGame;
-    levelSeams() = savedLevel;
-    battleSeams() = savedBattle;
-    enemySeams() = savedEnemies;
 }

@@ -11,11 +11,41 @@
 #include "data/XmlDB.h"
 #include "enemies/EnemyInfo.h"
 #include "gui/SceneMng.h"
+#include "core/Ref.h"
+#include "files/FileUtils.h"
+#include "data/FS.h"
+#include "progress/BestScoreMng.h"
+#include "progress/LevelMng.h"
+#include "progress/Profile.h"
+#include "progress/Statistics.h"
+#include "progress/UserData.h"
+#include "shop/ItemMng.h"
 #include "paths/Road.h"
 #include "support/TestReset.h"
+#include <unistd.h>
 
 namespace {
+// A new player: no files, every store read again from nothing (before the bus is cleared, so
+// the managers do not stay registered).
+void freshPlayer() {
+    std::string writable = eng::FileUtils::instance().getWritablePath();
+    for (const std::string& base :
+         {UserData::folder() + "userdata", writable + "profile", writable + "bestscore"})
+        for (const char* s : {"", ".bak", ".tmp", ".corrupt", ".corrupt.1", ".corrupt.2", ".corrupt.3"})
+            ::unlink((base + FS::suffix() + s).c_str());
+    UserData::getInstance().reload();
+    StatisticsCollection::getInstance().clear();
+    StatisticsMng::getInstance().clear();
+    BestScoreMng::getInstance()->reload();
+    ItemMng::getInstance()->createItems();
+    LevelMng::getInstance()->reload();
+    Profile::getInstance()->reload();
+    // What the reads handed out for the frame goes now, not with some later test's frame.
+    eng::ReleasePool::instance().drain();
+}
+
 const TestReset kResets[] = {
+    {"player stores", freshPlayer},
     {"event bus", [] { EventMng::getInstance().clear(); }},
     {"pause", [] { GameResume(nullptr, true); }},
     {"scene history",

@@ -24,7 +24,7 @@ TEST(TestResets, LeaveNothingOfTheLastTest) {
     setCurScene(SceneShop);
     gameSeams().levelsCount = [] { return 3; };
     levelSeams().heroOwned = [] { return true; };
-    battleSeams().earnedStars = [] { return 2; };
+    battleSeams().saveGame = [](int) {};
     progressSeams().achievementsPlayer = [](const std::string&) {};
     eng::Director::instance().runWithScene(eng::Scene::create());
     eng::Director::instance().step(0);
@@ -39,7 +39,7 @@ TEST(TestResets, LeaveNothingOfTheLastTest) {
     EXPECT_EQ(SceneNone, SceneMng::prevScene());
     EXPECT_FALSE(gameSeams().levelsCount);
     EXPECT_FALSE(levelSeams().heroOwned);
-    EXPECT_FALSE(battleSeams().earnedStars);
+    EXPECT_FALSE(battleSeams().saveGame);
     EXPECT_FALSE(progressSeams().achievementsPlayer);
     EXPECT_EQ(nullptr, eng::Director::instance().getRunningScene());
 }
