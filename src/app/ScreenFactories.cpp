@@ -32,7 +32,6 @@ eng::Node* CreateCampaign() {
     return emptyScreen();
 }
 eng::Node* CreateSurvival() {
-    CALog("CreateSurvival");
     return makeScreen<LevelSelect>();
 }
 
