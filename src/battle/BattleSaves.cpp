@@ -5,6 +5,7 @@
 #include "battle/Level.h"
 #include "battle/World.h"
 #include "gui/DlgMng.h"
+#include "progress/Profile.h"
 #include <chrono>
 #include <cstdio>
 
@@ -20,8 +21,13 @@ Level* BattleSaves::loadedLevel() {
 
 void BattleSaves::battleEntered() {
     ended_ = false;
+    refreshDue_ = false;
+    gems_ = Profile::getInstance()->getGear();
     SaveGameMng::getInstance()->setSource(this);
-    if (EventMng::getInstance().registrationCount(this) == 0) AddEventListener(EventBattleEnded, this);
+    if (EventMng::getInstance().registrationCount(this) == 0) {
+        AddEventListener(EventBattleEnded, this);
+        AddEventListener(EventGemsChanged, this);
+    }
 }
 
 void BattleSaves::battleStarted(XmlNode saved) {
@@ -85,7 +91,22 @@ void BattleSaves::write(XmlNode root) {
     }
 }
 
+void BattleSaves::update() {
+    if (!refreshDue_) return;
+    refreshDue_ = false;
+    // What the gems bought (an upgrade, ability charges) is not lost to a restart from an
+    // older checkpoint: the checkpoint moves to now.
+    SaveGameMng* m = SaveGameMng::getInstance();
+    if (!battleId_.empty() && m->slotHoldsBattle(1, level(), mode(), battleId_)) m->saveGame(1);
+}
+
 bool BattleSaves::processEvent(Event* e) {
-    if (e && e->id == EventBattleEnded) ended_ = true;
+    if (!e) return false;
+    if (e->id == EventBattleEnded) ended_ = true;
+    if (e->id == EventGemsChanged && e->data) {
+        int gems = IntFromEventData(e);
+        if (gems < gems_ && running() && savable()) refreshDue_ = true;
+        gems_ = gems;
+    }
     return false;
 }

@@ -24,6 +24,10 @@ public:
     std::string battleId() const override { return battleId_; }
     void write(XmlNode root) override;
 
+    // Each battle tick: a checkpoint refresh that a gem payment made due is written now,
+    // once what the gems bought is in place.
+    void update();
+
     bool processEvent(Event* e) override;
 
 private:
@@ -31,4 +35,6 @@ private:
     static Level* loadedLevel();
     std::string battleId_;
     bool ended_ = true;
+    bool refreshDue_ = false;
+    int gems_ = 0;
 };

@@ -204,6 +204,7 @@ bool HelloEvents::isWaitScheduled() const {
 
 void HelloEvents::update(float dt) {
     if (GameClock::getInstance().isPaused() || !level_) return;
+    BattleSaves::getInstance().update();
     int state = level_->updater(Game::gameDt(dt));
     switch (state) {
     case WaveCompleted:

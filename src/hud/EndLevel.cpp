@@ -415,6 +415,10 @@ void GameMenu::cbHelp(eng::Ref* sender) {
 
 void GameMenu::cbOptions(eng::Ref* sender) {
     (void)sender;
+    // Without an options dialog the menu stays: hiding it would leave the game paused with
+    // nothing on screen to resume it.
+    DlgMng& dm = DlgMng::getInstance();
+    if (!dm.getDialog(DlgOptions)) return;
     hide();
-    DlgMng::getInstance().show(DlgOptions);
+    dm.show(DlgOptions);
 }

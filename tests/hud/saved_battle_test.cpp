@@ -193,6 +193,30 @@ TEST_F(SavedBattle, APaidRestartTakesTheGemsOnceAndReplaysTheCheckpointOfThisBat
     EXPECT_FALSE(SaveGameMng::getInstance()->getSlot(0)->holdsSave());
 }
 
+TEST_F(SavedBattle, GemsSpentInTheBattleMoveTheCheckpointToAfterThePurchase) {
+    ASSERT_NE(load(-1), nullptr);
+    skipWait();
+    frames(5);
+    auto towers = [] {
+        int n = 0;
+        for (XmlNode o =
+                 xml_child_first(xml_child(SaveGameMng::getInstance()->getSlot(1)->root(), "GameObjects"));
+             o; o = xml_ordered(o))
+            n += xml_attr_int(o, "type", -1) == KindTower;
+        return n;
+    };
+    ASSERT_EQ(towers(), 0);
+    Tower* t = TowerFactory::newTower(0);
+    ASSERT_NE(t, nullptr);
+    world()->addChildTower(t, 5);
+    t->activate();
+    frames(3);
+    EXPECT_EQ(towers(), 0); // money alone moves no checkpoint
+    ASSERT_TRUE(Profile::getInstance()->trySpendGear(5));
+    frames(3);
+    EXPECT_EQ(towers(), 1);
+}
+
 TEST_F(SavedBattle, TooFewGemsChargeNothingAndTouchNoCheckpoint) {
     HudBattleEnv::setGems(5);
     ASSERT_NE(load(-1), nullptr);
