@@ -27,7 +27,7 @@ Hero* Hero::newFromXml(XmlNode def) {
 
 bool Hero::initWithXml(XmlNode def) {
     // The hero's frames live in their own sheet, loaded with the first hero.
-    AtlasMng::getInstance().addSpriteFramesWithFile("Images/hero.plist");
+    AtlasMng::getInstance().addSpriteFramesWithFile("Images/bomber.plist");
     AtlasMng::getInstance().addSpriteFramesWithFile("Images/fx.plist");
     if (!SoldierEnemy::initWithXml(def)) return false;
     XmlNode attack = xml_child(def, "Attack");

@@ -15,9 +15,12 @@ void logOnce(const std::string& what) {
 } // namespace
 
 void loadTowerArt() {
-    static const char* kSheet = "Images/towers.plist";
+    // The same sheets the level loader reads, so a tower made outside a level finds its frames.
+    static const char* const kSheets[] = {"Images/towers_0.plist", "Images/towers_1.plist",
+                                          "Images/towers_2.plist"};
     eng::SpriteFrameCache& cache = eng::SpriteFrameCache::instance();
-    if (!cache.isFileLoaded(kSheet)) cache.addSpriteFramesWithFile(kSheet);
+    for (const char* sheet : kSheets)
+        if (!cache.isFileLoaded(sheet)) cache.addSpriteFramesWithFile(sheet);
 }
 
 namespace BulletFactory {

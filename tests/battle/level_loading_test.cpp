@@ -25,6 +25,8 @@
 #include "progress/Statistics.h"
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace {
@@ -234,6 +236,20 @@ TEST_F(LevelLoading, NineStepsOnePerTickReportedToTheListenerWithTheSheetsInOrde
             "Images/towers_0.plist", "Images/towers_1.plist", "Images/towers_2.plist"};
         EXPECT_EQ(AtlasMng::getInstance().loadedFiles(), sheets);
         level->removeFromParent();
+    }
+}
+
+// The loader asks for these sheets by name; the sample content must hold each of them, or the
+// hero, the towers and their shots are drawn with missing frames.
+TEST(LevelLoadingContent, ThePackHoldsEverySheetTheLoaderReads) {
+    for (const char* sheet :
+         {"Images/mobs_0.plist", "Images/mobs_1.plist", "Images/bomber.plist", "Images/fx.plist",
+          "Images/towers_0.plist", "Images/towers_1.plist", "Images/towers_2.plist"}) {
+        SCOPED_TRACE(sheet);
+        std::ifstream in(kAssets + sheet, std::ios::binary);
+        ASSERT_TRUE(in.good());
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("<key>frames</key>"), std::string::npos);
     }
 }
 

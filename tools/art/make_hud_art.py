@@ -5,7 +5,7 @@ Run from the repository root with Debian's Python (it has Pillow):
     /usr/bin/python3 tools/art/make_hud_art.py
 Writes into content/Images/: hud.png + hud.plist (read-outs, buttons, tower and ability
 buttons, the upgrade menu), fx.png + fx.plist (ability and hero-bomb animations, the bomb mark,
-the selection ring) and hero.png + hero.plist (the hero's walk and attack frames).
+the selection ring) and bomber.png + bomber.plist (the hero's walk and attack frames).
 Everything is drawn at four times the size and scaled down, for smooth edges.
 """
 import math
@@ -409,7 +409,7 @@ def make_fx():
 
 
 def make_hero():
-    a = Atlas("hero", 512)
+    a = Atlas("bomber", 512)
     for facing in ("e", "s", "n"):
         for f in range(6):
             img, d = canvas(48, 64)

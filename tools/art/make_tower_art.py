@@ -1,11 +1,11 @@
 #!/usr/bin/python3
-"""Makes the tower art of the sample content with Pillow: the "towers" atlas the tower and
+"""Makes the tower art of the sample content with Pillow: the three "towers_N" atlases the tower and
 projectile factories load (turret direction sheets for the turning towers, animations for the
 static ones, the projectiles and their bursts), the range circle and the lightning texture.
 
 Run from the repository root with the system Python (it has Pillow):
     /usr/bin/python3 tools/art/make_tower_art.py
-Writes into content/Images/ (towers.png, towers.plist, range_bottom.png, range_top.png,
+Writes into content/Images/ (towers_0..2.png and .plist, range_bottom.png, range_top.png,
 lightning.png).
 
 Turret sheets hold 16 frames, frame i pointing i * 22.5 degrees clockwise from east, as the
@@ -264,22 +264,28 @@ def main():
     for i, img in enumerate(burst([(140, 200, 255, 230), (240, 250, 255, 240)], n=4, size=32)):
         frames.append(("spark_%02d.png" % i, img))
 
-    # Shelf packing into one sheet.
-    width = 1024
-    x = y = shelf = 0
-    placed = []
-    for name, img in frames:
-        if x + img.width > width:
-            x, y, shelf = 0, y + shelf, 0
-        placed.append((name, x, y, img))
-        x += img.width
-        shelf = max(shelf, img.height)
-    height = y + shelf
-    sheet = Image.new("RGBA", (width, height), (0, 0, 0, 0))
-    for name, px, py, img in placed:
-        sheet.paste(img, (px, py))
-    sheet.save(os.path.join(OUT, "towers.png"), optimize=True)
-    write_atlas("towers.plist", [(n, px, py, img.width, img.height) for n, px, py, img in placed], "towers.png")
+    # Shelf packing into the three sheets the level loader reads (towers_0 .. towers_2), in frame
+    # order so that a kind's frames stay together.
+    per_page = (len(frames) + 2) // 3
+    for page in range(3):
+        chunk = frames[page * per_page:(page + 1) * per_page]
+        width = 1024
+        x = y = shelf = 0
+        placed = []
+        for name, img in chunk:
+            if x + img.width > width:
+                x, y, shelf = 0, y + shelf, 0
+            placed.append((name, x, y, img))
+            x += img.width
+            shelf = max(shelf, img.height)
+        height = max(1, y + shelf)
+        sheet = Image.new("RGBA", (width, height), (0, 0, 0, 0))
+        for name, px, py, img in placed:
+            sheet.paste(img, (px, py))
+        tex = "towers_%d.png" % page
+        sheet.save(os.path.join(OUT, tex), optimize=True)
+        write_atlas("towers_%d.plist" % page,
+                    [(n, px, py, img.width, img.height) for n, px, py, img in placed], tex)
 
     # The range circle: a white dashed ring (tinted by the game) and tick marks above it.
     img, d = canvas(256, 256)
@@ -308,7 +314,7 @@ def main():
             px[xx, yy] = (int(170 + 85 * c), int(210 + 45 * c), 255, int(255 * c))
     tex = tex.filter(ImageFilter.SMOOTH)
     tex.save(os.path.join(OUT, "lightning.png"), optimize=True)
-    print("towers: %d frames, %dx%d" % (len(frames), width, height))
+    print("towers: %d frames on 3 sheets" % len(frames))
 
 
 if __name__ == "__main__":
