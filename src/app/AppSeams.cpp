@@ -6,6 +6,9 @@
 #include "progress/Review.h"
 #include "progress/UserData.h"
 #include "render/Texture2D.h"
+#include "shop/ItemsRequest.h"
+#include "shop/ServerData.h"
+#include "shop/ServerTimeMng.h"
 
 void appCreateSettings() {
     appTrace("createSettings");
@@ -33,12 +36,15 @@ void appCreateReview() {
 }
 void appQueryRemoteItems() {
     appTrace("queryRemoteItems");
+    ItemsRequest::getInstance()->queryItems();
 }
 void appRequestServerTime() {
     appTrace("requestServerTime");
+    ServerTimeMng::getInstance()->requestTimeFromServer();
 }
 void appUpdateServerData() {
     appTrace("updateServerData");
+    updateServerData();
 }
 void appClearAllNotifications() {
     appTrace("clearNotifications");

@@ -6,6 +6,7 @@
 #include "battle/Difficulty.h"
 #include "battle/GameSeams.h"
 #include "data/Stringss.h"
+#include "shop/ServerAddress.h"
 #include <cstdio>
 
 using LifecycleTest = AppFrameTest;
@@ -15,7 +16,8 @@ TEST_F(LifecycleTest, LaunchRunsItsStepsInOrderAndShowsTheSplashAtTheNextFrame) 
     d.setFrameSize(eng::Size(1920, 1080));
     d.setAnimationInterval(1.0 / 60);
     AppDelegate app;
-    EXPECT_EQ(steps, "queryRemoteItems;");
+    EXPECT_EQ(steps, "queryRemoteItems;queryItems;items: Download from " + getItemsServerUrl() +
+                         "/android/Bramblehold/items.xml has started;");
     steps.clear();
 
     // The splash reads its layout document on the way; those look-ups are not launch steps.

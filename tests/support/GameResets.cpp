@@ -21,6 +21,8 @@
 #include "progress/UserData.h"
 #include "shop/ItemMng.h"
 #include "paths/Road.h"
+#include "shop/ItemsRequest.h"
+#include "shop/ServerTimeMng.h"
 #include "support/TestReset.h"
 #include <unistd.h>
 
@@ -72,6 +74,11 @@ const TestReset kResets[] = {
      [] {
          EnemyInfoMng::getInstance().clear();
          EnemyInfo::setGearModifierSource(nullptr);
+     }},
+    {"server requests",
+     [] {
+         ServerTimeMng::getInstance()->reset();
+         ItemsRequest::getInstance()->reset();
      }},
 };
 } // namespace
