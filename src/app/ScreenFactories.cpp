@@ -5,6 +5,7 @@
 #include "app/SplashScreen.h"
 #include "battle/BattleScene.h"
 #include "battle/LevelLoader.h"
+#include "menus/LevelSelect.h"
 #include "menus/MainMenu.h"
 
 eng::LayerMultiplex* emptyScreen() {
@@ -32,7 +33,7 @@ eng::Node* CreateCampaign() {
     return emptyScreen();
 }
 eng::Node* CreateSurvival() {
-    return emptyScreen();
+    return makeScreen<LevelSelect>();
 }
 
 eng::Node* CreateAbout() {
