@@ -9,7 +9,10 @@
 #include "progress/SaveGameMng.h"
 #include "towers/TowerFactory.h"
 #include <gtest/gtest.h>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <poll.h>
 #include <random>
 #include <signal.h>
 #include <sys/wait.h>
@@ -393,22 +396,41 @@ namespace {
 TEST_F(SavedBattle, AKilledCheckpointWriterLeavesAWholeCheckpoint) {
     ASSERT_NE(load(-1), nullptr);
     std::string id = BattleSaves::getInstance().battleId();
-    auto playTime = [](SaveSlot* s) { return xml_attr_double(xml_child(s->root(), "PlayTime"), "time", -1); };
-    double first = playTime(SaveGameMng::getInstance()->getSlot(1));
-    double last = first;
+    // Play time counts whole seconds of the wall clock; the file's bytes tell a later moment.
+    const std::string path = SaveGameMng::saveGameFilePathNew(1) + FS::suffix();
+    auto bytes = [&path] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string first = bytes();
+    ASSERT_FALSE(first.empty());
+    std::string last = first;
     std::mt19937 rng(17);
     for (int round = 0; round < 8; ++round) {
+        int done[2];
+        ASSERT_EQ(pipe(done), 0);
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            close(done[0]);
             for (;;) {
                 skipWait();
                 frames(10);
                 SaveGameMng::getInstance()->saveGame(1);
+                char c = 1;
+                (void)!write(done[1], &c, 1);
             }
         }
-        usleep(useconds_t(20000 + rng() % 80000));
+        close(done[1]);
+        // Kill only after the first whole write, so a slow machine still tests a writer caught
+        // in the middle of a later one.
+        pollfd wait = {done[0], POLLIN, 0};
+        char c = 0;
+        ASSERT_EQ(poll(&wait, 1, 20000), 1) << "round " << round;
+        ASSERT_EQ(read(done[0], &c, 1), 1);
+        usleep(useconds_t(rng() % 60000));
         ::kill(pid, SIGKILL);
+        close(done[0]);
         int status = 0;
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
@@ -416,10 +438,10 @@ TEST_F(SavedBattle, AKilledCheckpointWriterLeavesAWholeCheckpoint) {
         ASSERT_TRUE(fresh->isResume()) << "round " << round;
         EXPECT_EQ(fresh->battleId(), id);
         EXPECT_NE(xml_child(fresh->root(), "GameObjects"), nullptr);
-        last = playTime(fresh);
+        last = bytes();
     }
     // The writer did get to write: the checkpoint is of a later moment than the start.
-    EXPECT_GT(last, first);
+    EXPECT_NE(last, first);
     kill();
     ASSERT_NE(load(1), nullptr);
     EXPECT_EQ(BattleSaves::getInstance().battleId(), id);
