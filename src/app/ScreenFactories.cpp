@@ -5,6 +5,7 @@
 #include "app/SplashScreen.h"
 #include "battle/BattleScene.h"
 #include "battle/LevelLoader.h"
+#include "menus/LevelSelect.h"
 
 eng::LayerMultiplex* emptyScreen() {
     return eng::LayerMultiplex::create();
@@ -31,7 +32,7 @@ eng::Node* CreateCampaign() {
     return emptyScreen();
 }
 eng::Node* CreateSurvival() {
-    return emptyScreen();
+    return makeScreen<LevelSelect>();
 }
 
 eng::Node* CreateAbout() {

@@ -61,12 +61,12 @@ def panel(w, h):
 
 def main():
     cells = [
-        ("rate_panel.png", panel(560, 300)),
+        ("rate_panel.png", panel(680, 300)),
         ("rate_star.png", star(84, (246, 196, 52, 255), (120, 70, 20, 255))),
         ("rate_star_sel.png", star(84, (255, 232, 120, 255), (150, 90, 20, 255), (255, 255, 200, 90))),
         ("rate_back.png", back_button(64)),
     ]
-    W = 560 + 84 + 84 + 64 + 8
+    W = 680 + 84 + 84 + 64 + 8
     H = 300
     sheet = Image.new("RGBA", (W, H), (0, 0, 0, 0))
     frames = []
