@@ -1,6 +1,8 @@
 #include "app/Hooks.h"
 #include "base/CALog.h"
 #include "base/HostCalls.h"
+#include "battle/Game.h"
+#include "battle/PlayerInfo.h"
 #include "battle/BattleSeams.h"
 #include "battle/GameSeams.h"
 #include "battle/LevelSeams.h"
@@ -23,6 +25,7 @@
 #include "towers/Tower.h"
 #include "towers/TowerRange.h"
 #include "paths/Road.h"
+#include "progress/AchieveMng.h"
 #include "progress/LevelMng.h"
 #include "progress/ProgressSeams.h"
 #include "progress/SaveGameMng.h"
@@ -112,6 +115,15 @@ void installHooks() {
         if (auto* gem = dynamic_cast<Gear*>(obj)) gem->use();
     };
 
+    l.ensureAchievements = [] { AchieveMng::getInstance(); };
+    progressSeams().achievementsPlayer = [](const std::string& name) {
+        AchieveMng::getInstance()->setPlayer(name);
+    };
+    AchieveLossless::setShieldSource([]() -> float {
+        PlayerInfo* p = Game::getInstance().playerInfo();
+        return p ? p->shildInPercent() : 0.0f;
+    });
+
     EnemySeams& e = enemySeams();
     e.itemActive = [](int id) { return ItemMng::getInstance()->isOwned(id); };
     EnemyInfo::setGearModifierSource([] { return ItemMng::getInstance()->ownedModifier(kGemBonusItem); });
@@ -130,6 +142,7 @@ void clearHooks() {
     progressSeams() = ProgressSeams();
     enemySeams() = EnemySeams();
     playerSeams() = PlayerSeams();
+    AchieveLossless::setShieldSource(nullptr);
 }
 
 std::vector<HookState> hookStates() {
