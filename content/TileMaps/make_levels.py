@@ -98,24 +98,24 @@ def in_water(shape, c, r):
     return c0 + shift <= c <= c1 + shift
 
 
-def plan(name, spec):
+def plan(name, cfg):
     rng = random.Random(name)
     kind = [[GRASS] * W for _ in range(H)]
-    roads = [road_cells(rd) for rd in spec["roads"]]
+    roads = [road_cells(rd) for rd in cfg["roads"]]
     on_road = set().union(*roads) if roads else set()
     for r in range(H):
         for c in range(W):
             if (c, r) in on_road:
                 kind[r][c] = ROAD
-            elif any(in_water(s, c, r) for s in spec["water"]):
+            elif any(in_water(s, c, r) for s in cfg["water"]):
                 kind[r][c] = WATER
-    for c, r in spec["rocks"]:
+    for c, r in cfg["rocks"]:
         if kind[r][c] == GRASS:
             kind[r][c] = ROCK
     # Trees on the edges of the field, never next to a road (towers want those cells).
     placed = 0
     tries = 0
-    while placed < spec["trees"] and tries < 5000:
+    while placed < cfg["trees"] and tries < 5000:
         tries += 1
         c, r = rng.randrange(W), rng.randrange(H)
         edge = c < 3 or c > W - 4 or r < 2 or r > H - 3
@@ -133,7 +133,7 @@ def encode(cells):
     return base64.b64encode(zlib.compress(raw, 9)).decode("ascii")
 
 
-def write_tmx(name, spec, kind):
+def write_tmx(name, cfg, kind):
     enemies, towers = [], []
     for r in range(H):
         for c in range(W):
@@ -141,13 +141,13 @@ def write_tmx(name, spec, kind):
             enemies.append(2 if k == ROAD else (1 if k in (WATER, ROCK, TREE) else 0))
             towers.append(3 if k == GRASS else 0)
     objects = []
-    for i, road in enumerate(spec["roads"], start=1):
-        finish = spec["roads"][0][-1]
+    for i, road in enumerate(cfg["roads"], start=1):
+        finish = cfg["roads"][0][-1]
         pts = list(road)
         # Every road ends at the castle: a branch that joins another road goes on along it.
         if i > 1:
             join = pts[-1]
-            main = spec["roads"][0]
+            main = cfg["roads"][0]
             for k in range(len(main) - 1):
                 (a0, b0), (a1, b1) = main[k], main[k + 1]
                 if min(a0, a1) <= join[0] <= max(a0, a1) and min(b0, b1) <= join[1] <= max(b0, b1):
@@ -351,9 +351,9 @@ def pictures(names):
 
 
 def main():
-    for name, spec in LEVELS.items():
-        kind, _ = plan(name, spec)
-        write_tmx(name, spec, kind)
+    for name, cfg in LEVELS.items():
+        kind, _ = plan(name, cfg)
+        write_tmx(name, cfg, kind)
         paint(name, kind).save(os.path.join(HERE, name + "_bg.png"), optimize=True)
     castle()
     pictures([n for n, s in LEVELS.items() if s.get("picture", True)])
