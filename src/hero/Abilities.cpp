@@ -251,16 +251,16 @@ void MegaBomb::burst() {
 
 void BloodLust::addEffect(const std::vector<GameObj*>& towers) {
     playSfx(sfx_.get());
-    BloodlustSpec spec;
-    spec.time = time_;
-    spec.reloadMultiplier = reloadMultiplier_;
-    spec.damageMultiplier = dmgMultiplier_;
-    spec.color = color_;
-    spec.animationTime = animTime_;
+    BloodlustSpec boost;
+    boost.time = time_;
+    boost.reloadMultiplier = reloadMultiplier_;
+    boost.damageMultiplier = dmgMultiplier_;
+    boost.color = color_;
+    boost.animationTime = animTime_;
     for (GameObj* o : towers) {
         auto* t = dynamic_cast<Tower*>(o);
         if (!t) continue;
-        t->useAbilityBloodlust(spec);
+        t->useAbilityBloodlust(boost);
         effects_.play(elem_, t->getPosition() + eng::Vec2(0, height_));
     }
     effects_.clearAfter(time_);
