@@ -1,6 +1,6 @@
 // The splash and the about screen drawn offscreen from the shipped content: screenshots in the
 // artifacts folder, and a few pixels checked where the layouts put their art.
-#include "SdlTestSupport.h"
+#include "MenuScreenSupport.h"
 #include "app/About.h"
 #include "gui/ExitConfirm.h"
 #include "base/EventMng.h"
@@ -17,55 +17,7 @@
 
 namespace {
 
-class Screens : public SdlOffscreen {
-protected:
-    void SetUp() override {
-        SdlOffscreen::SetUp();
-        savedPaths_ = eng::FileUtils::instance().getSearchPaths();
-        eng::FileUtils::instance().setSearchPaths({std::string(BH_ASSETS_DIR) + "/"});
-        XmlDB::getInstance()->clear();
-        ASSERT_TRUE(fonts_.ok());
-        eng::setFontRasterizer(&fonts_);
-        eng::Director::instance().setFrameSize(eng::Size(kW, kH));
-        std::filesystem::create_directories(BH_ARTIFACTS_DIR);
-    }
-    void TearDown() override {
-        eng::Director::reset();
-        AtlasMng::getInstance().clearCache();
-        eng::TextureCache::instance().removeAllTextures();
-        eng::setFontRasterizer(nullptr);
-        eng::FileUtils::instance().setSearchPaths(savedPaths_);
-        XmlDB::getInstance()->clear();
-        EventMng::getInstance().clear();
-        SdlOffscreen::TearDown();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            eng::Director::instance().step(0.0625f);
-    }
-    // Layout points (the 1024-wide layout centred on the screen) to frame pixels.
-    Pixel at(float x, float y) const {
-        float s = float(kH) / 768.0f;
-        float delta = (float(kW) / s - 1024) / 2;
-        return pixel(int((x + delta) * s), kH - 1 - int(y * s));
-    }
-    // Escape as the desktop window delivers it: the back key.
-    void pressEscape() {
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.keysym.sym = SDLK_ESCAPE;
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-        backend.pollEvents(eng::Director::instance());
-    }
-    void shoot(const char* name) {
-        grab();
-        EXPECT_TRUE(backend.saveScreenshot(std::string(BH_ARTIFACTS_DIR) + "/" + name));
-    }
-
-    eng::SdlFontRasterizer fonts_;
-    std::vector<std::string> savedPaths_;
-};
+class Screens : public MenuScreens {};
 
 } // namespace
 

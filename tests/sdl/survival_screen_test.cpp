@@ -1,5 +1,5 @@
 // The survival level select and its difficulty dialog drawn offscreen from the shipped content.
-#include "SdlTestSupport.h"
+#include "MenuScreenSupport.h"
 #include "app/About.h"
 #include "backend/sdl/SdlFont.h"
 #include "data/AtlasMng.h"
@@ -21,41 +21,7 @@
 
 namespace {
 
-class SurvivalScreen : public SdlOffscreen {
-protected:
-    void SetUp() override {
-        SdlOffscreen::SetUp();
-        savedPaths_ = eng::FileUtils::instance().getSearchPaths();
-        eng::FileUtils::instance().setSearchPaths({std::string(BH_ASSETS_DIR) + "/"});
-        XmlDB::getInstance()->clear();
-        ASSERT_TRUE(fonts_.ok());
-        eng::setFontRasterizer(&fonts_);
-        eng::Director::instance().setFrameSize(eng::Size(kW, kH));
-        std::filesystem::create_directories(BH_ARTIFACTS_DIR);
-    }
-    void TearDown() override {
-        eng::Director::reset();
-        AtlasMng::getInstance().clearCache();
-        eng::TextureCache::instance().removeAllTextures();
-        eng::setFontRasterizer(nullptr);
-        eng::FileUtils::instance().setSearchPaths(savedPaths_);
-        XmlDB::getInstance()->clear();
-        SdlOffscreen::TearDown();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            eng::Director::instance().step(0.0625f);
-    }
-    // Layout points (the 1024-wide layout centred on the screen) to frame pixels.
-    Pixel at(float x, float y) const {
-        float s = float(kH) / 768.0f;
-        float delta = (float(kW) / s - 1024) / 2;
-        return pixel(int((x + delta) * s), kH - 1 - int(y * s));
-    }
-
-    eng::SdlFontRasterizer fonts_;
-    std::vector<std::string> savedPaths_;
-};
+class SurvivalScreen : public MenuScreens {};
 
 } // namespace
 
