@@ -31,6 +31,7 @@
 #include "progress/SaveGameMng.h"
 #include "progress/UserData.h"
 #include "shop/ItemMng.h"
+#include "shop/ShopBuyGear.h"
 #include "towers/BaseBullet.h"
 #include "towers/BulletFactory.h"
 #include "towers/Tower.h"
@@ -97,6 +98,7 @@ void installHooks() {
         if (slot == DlgDefeat) return Defeat::create();
         if (slot == DlgGameOver) return GameOver::create();
         if (slot == DlgDefeatRestart) return DefeatRestart::create();
+        if (slot == DlgBuyGems) return ShopBuyGear::create();
         return nullptr;
     };
     b.saveGame = [](int slot) { SaveGameMng::getInstance()->saveGame(slot); };
@@ -172,7 +174,6 @@ std::vector<HookState> hookStates() {
 
         {"battle.newDialog", bool(b.newDialog)},
         {"battle.newSpawnPointers", bool(b.newSpawnPointers)}, // enemies: spawn arrows
-        {"battle.newBuyItem", bool(b.newBuyItem)},             // shop: in-battle purchase
         {"battle.saveGame", bool(b.saveGame)},                 // progress: saved games
         {"battle.showHelp", bool(b.showHelp)},                 // hud: in-battle help
         {"battle.helpShowing", bool(b.helpShowing)},           // hud: in-battle help
@@ -184,7 +185,6 @@ std::vector<HookState> hookStates() {
 
         {"progress.achievementsPlayer", bool(p.achievementsPlayer)}, // progress: achievements
         {"enemies.itemActive", bool(e.itemActive)},
-        {"player.shopShowItem", bool(pl.shopShowItem)}, // shop: shop screens
         {"player.showAlert", bool(pl.showAlert)},
     };
 }

@@ -4,9 +4,11 @@
 #include "base/CALog.h"
 #include "app/SplashScreen.h"
 #include "battle/BattleScene.h"
+#include "battle/Game.h"
 #include "battle/LevelLoader.h"
 #include "menus/LevelSelect.h"
 #include "menus/MainMenu.h"
+#include "shop/Shop.h"
 
 eng::LayerMultiplex* emptyScreen() {
     return eng::LayerMultiplex::create();
@@ -48,7 +50,11 @@ eng::Node* CreateAchieve() {
     return emptyScreen();
 }
 eng::Node* CreateShop() {
-    return emptyScreen();
+    return makeScreen<Shop>();
+}
+
+void MarkBattleResume() {
+    Game::getInstance().setGameStart(GameStartResume);
 }
 eng::Node* CreateBattleLayer() {
     return makeScreen<HelloEvents>();

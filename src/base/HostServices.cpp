@@ -39,6 +39,15 @@ void reloadStore() {
 bool canMakePurchases() {
     return true;
 }
+namespace {
+bool g_hasStore = true;
+}
+bool hostHasStore() {
+    return g_hasStore;
+}
+void setHostHasStore(bool on) {
+    g_hasStore = on;
+}
 bool isNotificationsEnabled() {
     return true;
 }

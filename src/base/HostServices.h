@@ -12,6 +12,10 @@ void showReview(const char* title, const char* yes, const char* later, const cha
 void openCrosspromoGame();
 void reloadStore();
 bool canMakePurchases();
+// Whether the host has a store to sell gem packs (the desktop host has none). True unless the
+// platform bridge says otherwise.
+bool hostHasStore();
+void setHostHasStore(bool on);
 bool isNotificationsEnabled();
 void clearAllNotifications();
 void sendNotification(int seconds, const char* message, const char* id);

@@ -23,6 +23,7 @@
 #include "progress/LevelMng.h"
 #include "progress/Statistics.h"
 #include "progress/UserRank.h"
+#include "shop/ShopBuyItem.h"
 #include <algorithm>
 #include <initializer_list>
 
@@ -115,7 +116,7 @@ bool HelloEvents::init() {
     }
     addChildDialog(DlgDefeatRestart, kDialogZ, false);
     addChildDialog(DlgBuyGems, kDialogZ, false);
-    if (eng::Node* bi = s.newBuyItem ? s.newBuyItem() : nullptr) {
+    if (ShopBuyItem* bi = ShopBuyItem::create()) {
         addChild(bi, kDialogZ);
         bi->setVisible(false);
     }

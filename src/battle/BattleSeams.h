@@ -41,9 +41,8 @@ struct BattleSeams {
     // over, victory, defeat, defeat restart, gem purchase), initialised and autoreleased;
     // empty or null: the slot stays empty.
     std::function<Dialog*(int slot)> newDialog;
-    // SpawnPointers and ShopBuyItem (autoreleased); empty or null: none.
+    // SpawnPointers (autoreleased); empty or null: none.
     std::function<eng::Node*()> newSpawnPointers;
-    std::function<eng::Node*()> newBuyItem;
     // SaveGameMng::saveGame(slot); empty: nothing saved.
     std::function<void(int slot)> saveGame;
     // GameHelpMng: show(page, host) answers whether a page is shown; isShow(); the page's

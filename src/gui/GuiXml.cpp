@@ -188,7 +188,12 @@ Label* labelFromParts(XmlNode e, const char* fontName, const char* textName) {
     if (xml_attr_bool(text, "alias", false)) str = guiAliasText(str);
     Size dims = xml_attr_size(text, "dimensions", Size());
     int align = string2alignment(xml_attr_str(text, "align", "center").c_str());
-    Label* l = Label::create(str, face, float(size), dims, alignmentToH(align));
+    // Inside a box the text starts at its top unless "valign" says "center" or "bottom".
+    std::string valign = xml_attr_str(text, "valign", "top");
+    eng::TextVAlign v = valign == "center"   ? eng::TextVAlign::Center
+                        : valign == "bottom" ? eng::TextVAlign::Bottom
+                                             : eng::TextVAlign::Top;
+    Label* l = Label::create(str, face, float(size), dims, alignmentToH(align), v);
     if (!l) return nullptr;
     setNodeColor4B(l, xml_attr_color4b(text, "color", Color4B(255, 255, 255, 255)));
     l->setShadowOffset(xml_txt_point(xml_child(e, "shadow"), Vec2()));

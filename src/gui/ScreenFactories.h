@@ -36,6 +36,9 @@ eng::Node* CreateShop();     // Shop
 eng::Node* CreateBattleLayer();          // a new HelloEvents, as goGame builds it
 eng::Node* CreateLevelLoader();          // a LevelLoader for the level chosen in the game state
 eng::Node* CreateResumeLoader(int slot); // LevelLoader::newSerialize(slot)
+// Marks the battle that comes back from slot 0 as resumed (it starts paused), for screens
+// that leave to it.
+void MarkBattleResume();
 // The fortune wheel goes on top of the running screen; null when it cannot be built, and then
 // nothing is added.
 eng::Node* CreateFortuneWheel();

@@ -15,6 +15,8 @@ bool WaitDlg::init() {
     CALog("WaitDlg::init");
     if (!Dialog::init()) return false;
     content_ = getChildByTag(kContentTag);
+    float t = xml_txt_float(xml_child(xmlRoot(), "Timeout"), 60);
+    if (t > 0 && t < 3600) timeout_ = t;
     return true;
 }
 
@@ -46,10 +48,19 @@ bool WaitDlg::processEvent(Event* e) {
 
 void WaitDlg::show() {
     if (content_) content_->setVisible(true);
+    unschedule(ENG_SCHEDULE(WaitDlg::timedOut));
+    scheduleOnce(ENG_SCHEDULE(WaitDlg::timedOut), timeout_);
     Dialog::show();
 }
 
 void WaitDlg::hide() {
+    unschedule(ENG_SCHEDULE(WaitDlg::timedOut));
     if (content_) content_->setVisible(false);
     Dialog::hide();
+}
+
+void WaitDlg::timedOut(float dt) {
+    (void)dt;
+    CALog("WaitDlg: no answer from the host; closed");
+    if (isShown()) hide();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Shown while the host is busy: event 34 shows it, event 35 hides it, and neither reaches the
-// listeners registered after it.
+// listeners registered after it. A host that never answers cannot hold the screen: the dialog
+// hides itself after its "Timeout" (seconds of the engine's clock, 60 unless the layout says).
 #include "gui/Dialog.h"
 #include "base/Event.h"
 
@@ -20,7 +21,10 @@ public:
     void hide() override;
 
     eng::Node* getContent() const { return content_; }
+    float getTimeout() const { return timeout_; }
+    void timedOut(float dt);
 
 private:
     eng::Node* content_ = nullptr; // a child
+    float timeout_ = 60;
 };

@@ -18,6 +18,7 @@
 #include "progress/Profile.h"
 #include "shop/Item.h"
 #include "shop/ItemMng.h"
+#include "shop/Shop.h"
 #include "sound/SoundControl.h"
 #include "text/LabelTTF.h"
 #include "towers/Tower.h"
@@ -280,9 +281,9 @@ void TowerUpMenu::gotoShop(float dt) {
     BattleSeams& s = battleSeams();
     if (s.saveGame) s.saveGame(0);
     SoundControl::getInstance().stopAll();
+    Shop::needShowItem(item);
+    Shop::openTab(kShopTab);
     SceneMng::goShop();
-    PlayerSeams& ps = playerSeams();
-    if (ps.shopShowItem) ps.shopShowItem(item, kShopTab);
 }
 
 void TowerUpMenu::hide() {

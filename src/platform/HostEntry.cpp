@@ -6,6 +6,7 @@
 #include "core/MainThread.h"
 #include "progress/Profile.h"
 #include "progress/Review.h"
+#include "shop/InAppItem.h"
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -28,11 +29,6 @@ void waitFor(const char* what, std::function<void()> work) {
                  static_cast<long long>(g_timeout.count()));
 }
 } // namespace
-
-HostEntrySeams& hostEntrySeams() {
-    static HostEntrySeams s;
-    return s;
-}
 
 namespace HostEntry {
 
@@ -94,6 +90,8 @@ void completeTransaction(int result) {
             send(EventPurchaseFailed);
         else if (result == 3)
             send(EventPurchaseCancelled);
+        else
+            send(EventPurchaseFailed); // an answer the game cannot read: nothing may wait on it
         CALog("... Done!");
     });
 }
@@ -160,8 +158,7 @@ void setInAppPrice(const char* tag, const char* unused, const char* price) {
         }
         CALog("nativeAFrice %s", priceText.c_str());
         int t = -1;
-        bool known = parseTag(tagText.c_str(), &t) && hostEntrySeams().setPackPrice &&
-                     hostEntrySeams().setPackPrice(t, priceText);
+        bool known = parseTag(tagText.c_str(), &t) && InAppItemMng::getInstance()->setPrice(t, priceText);
         if (!known) CALog("nativeAFrice: no active pack with tag \"%s\"; nothing changed", tagText.c_str());
     });
 }

@@ -12,7 +12,8 @@ namespace HostEntry {
 void pauseGame();
 void resumeGame();
 void autoSerialize();
-// 0 completed (event 111), 1 failed (112), 3 cancelled (123); other results raise nothing.
+// 0 completed (event 111), 1 failed (112), 3 cancelled (123); any other result is a purchase
+// that did not complete, and is raised as failed (112) so nothing waits for it.
 void completeTransaction(int result);
 void addGear(int gems);
 void addGearOfferwall(int gems);
@@ -23,8 +24,9 @@ void sendEvent(int id);
 void onVideoAvailable();
 void videoRewarded();
 void videoError();
-// The texts are copied before the call returns. A null tag or price, or a tag that is not a
-// whole decimal number of a known pack, changes nothing.
+// The store's price of a gem pack, shown on its button. The texts are copied before the call
+// returns. A null tag or price, or a tag that is not a whole decimal number of an active pack,
+// changes nothing.
 void setInAppPrice(const char* tag, const char* unused, const char* price);
 
 // The ids sendEvent lets through: 8, 9, 28, 47, 114, 115.
@@ -37,10 +39,3 @@ void setWaitTimeout(std::chrono::milliseconds timeout);
 std::chrono::milliseconds waitTimeout();
 
 } // namespace HostEntry
-
-// Game actions of host calls whose owners are not in the build yet; empty: the call is
-// logged and does nothing.
-struct HostEntrySeams {
-    std::function<bool(int tag, const std::string& price)> setPackPrice; // the gem packs
-};
-HostEntrySeams& hostEntrySeams();

@@ -84,6 +84,11 @@ bool ProfileProtocol::addBonus(int n) {
     return onDisk;
 }
 
+void ProfileProtocol::reloadBalance() {
+    readBalance();
+    sendGemsChanged();
+}
+
 bool ProfileProtocol::setBonus(int v) {
     bonus_ = saturate(v);
     ud_set_int(bonus_, "bonus");

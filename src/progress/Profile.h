@@ -29,6 +29,8 @@ public:
     // bonus += n and gems += n, saturated; stored when n != 0; event 23. True when on disk.
     bool addBonus(int n);
     bool setBonus(int v);
+    // Gems and bonus read again from the user-data store (after it was put back); event 23.
+    void reloadBalance();
 
     const std::string& getUserName() const { return userName_; }
     // Sends event 6 with the name's characters.

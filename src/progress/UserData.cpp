@@ -97,6 +97,18 @@ void UserData::load() {
     root_ = xml_new("root");
 }
 
+UserData::Snapshot UserData::snapshot() const {
+    return {root_ ? xml_toxml_string(root_) : std::string(), dirty_};
+}
+
+void UserData::restore(const Snapshot& s) {
+    XmlNode back = s.text.empty() ? nullptr : xml_parse_buffer(s.text.data(), s.text.size());
+    if (!back) return;
+    xml_free(root_);
+    root_ = back;
+    dirty_ = s.dirty;
+}
+
 void UserData::reload() {
     xml_free(root_);
     root_ = nullptr;

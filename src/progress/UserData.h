@@ -43,6 +43,15 @@ public:
     // Drops what is held and reads the file again (a new run, for tests and tools).
     void reload();
 
+    // What the store holds now, and putting it back: a change that cannot reach the disk is
+    // undone with these, so memory never runs ahead of the file for it.
+    struct Snapshot {
+        std::string text;
+        bool dirty = false;
+    };
+    Snapshot snapshot() const;
+    void restore(const Snapshot& s);
+
 private:
     friend class UserDataBatch;
     UserData();

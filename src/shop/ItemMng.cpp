@@ -84,11 +84,21 @@ bool ItemMng::purchase(int id) {
     // Checked again here, when the button is pressed: the balance may have changed since
     // the dialog opened.
     if (price > profile->getGear()) return false;
-    UserDataBatch batch;
-    profile->trySpendGear(price);
-    item->buy();
-    if (!batch.commit()) CALog("purchase of item %d kept in memory until the next write", id);
-    return true;
+    UserData& store = UserData::getInstance();
+    UserData::Snapshot before = store.snapshot();
+    {
+        UserDataBatch batch;
+        profile->addBonus(-price);
+        item->buy();
+        if (batch.commit()) return true;
+    }
+    CALog("purchase of item %d not stored; nothing changed", id);
+    store.restore(before);
+    profile->reloadBalance();
+    for (Item* it : items_)
+        it->deserialize();
+    test();
+    return false;
 }
 
 void ItemMng::test() {

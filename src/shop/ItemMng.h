@@ -31,10 +31,12 @@ public:
     double ownedModifier(int id) const;
 
     // A purchase for gems as the shop makes it: the price is checked against the balance
-    // when asked, taken, and the item bought, all in one write of the user data, so a
-    // purchase is never half stored. False, and nothing changed, for an unknown or locked
-    // item, an owned one that cannot be bought again, or a price the balance does not
-    // cover. A write that fails is logged and kept for the next write.
+    // when asked, taken (from the gems and the free-gem counter, held at 0), and the item
+    // bought, all in one write of the user data, so a purchase is never half stored. False,
+    // and nothing changed, for an unknown or locked item, an owned one that cannot be
+    // bought again, or a price the balance does not cover. When the write fails the whole
+    // purchase is undone in memory too (events 23 and 25 tell the screens) and it answers
+    // false: the player keeps the gems and does not get the item.
     bool purchase(int id);
 
     // Calls test(items) on every entry, then sends event 25.

@@ -80,10 +80,8 @@ protected:
         eng::MainThread::instance().bindToCurrentThread();
         previous_ = setPlatformHost(&host);
         setCALogHostSink([](const char* line) { jCALog(line); });
-        seams_ = hostEntrySeams();
     }
     void TearDown() override {
-        hostEntrySeams() = seams_;
         setCALogHostSink({});
         setPlatformHost(previous_);
         eng::MainThread::instance().clear();
@@ -105,5 +103,4 @@ protected:
 
 private:
     PlatformHost* previous_ = nullptr;
-    HostEntrySeams seams_;
 };

@@ -1,6 +1,9 @@
 // What the host's native calls do (src/platform/HostEntry): the whitelist, the results, the
 // prices, and the hand-over to the game thread.
 #include "PlatformTestSupport.h"
+#include "data/XmlDB.h"
+#include "files/FileUtils.h"
+#include "shop/InAppItem.h"
 #include <atomic>
 #include <thread>
 
@@ -27,12 +30,13 @@ TEST_F(HostEntryTest, OnlyTheEventsTheHostRaisesPassWithoutSenderOrPayload) {
     EXPECT_TRUE(log.contains("Sending event 9 ..."));
 }
 
-TEST_F(HostEntryTest, TransactionResultsMapToTheirEventsAndOthersToNone) {
+TEST_F(HostEntryTest, TransactionResultsMapToTheirEventsAndUnknownOnesCountAsFailed) {
     BusRecorder* bus = listen({EventPurchaseCompleted, EventPurchaseFailed, EventPurchaseCancelled});
     for (int result : {0, 1, 2, 3, -1, 4})
         HostEntry::completeTransaction(result);
     frame();
-    EXPECT_EQ(bus->heard, "111;112;123;");
+    // Nothing may be left waiting for an answer the game cannot read.
+    EXPECT_EQ(bus->heard, "111;112;112;123;112;112;");
 }
 
 TEST_F(HostEntryTest, OfferWallCreditsAndVideoAnswersBecomeEventsInTheNextFrame) {
@@ -50,23 +54,36 @@ TEST_F(HostEntryTest, OfferWallCreditsAndVideoAnswersBecomeEventsInTheNextFrame)
 }
 
 TEST_F(HostEntryTest, APriceChangesOnlyAKnownPackAndNeedsBothTexts) {
-    std::string set;
-    hostEntrySeams().setPackPrice = [&](int tag, const std::string& price) {
-        if (tag != 2) return false;
-        set += std::to_string(tag) + "=" + price + ";";
-        return true;
-    };
+    // The shipped packs: tags 1 to 3 on sale, 4 retired.
+    std::vector<std::string> savedPaths = eng::FileUtils::instance().getSearchPaths();
+    eng::FileUtils::instance().setSearchPaths({std::string(BH_ASSETS_DIR) + "/"});
+    XmlDB::getInstance()->clear();
+    InAppItemMng* packs = InAppItemMng::getInstance();
+    packs->reload();
+    ASSERT_NE(packs->getItemByTag(2), nullptr);
+    ASSERT_EQ(packs->getItemByTag(4), nullptr);
     CapturedLog log;
     HostEntry::setInAppPrice("2", "x", "1,99 \xE2\x82\xAC");
-    HostEntry::setInAppPrice("2", nullptr, "2,99");
+    EXPECT_FALSE(packs->getItemByTag(2)->hasReportedPrice()) << "only on the game thread";
+    frame();
+    EXPECT_EQ(packs->getItemByTag(2)->getCurrentPrice(), "1,99 \xE2\x82\xAC");
     HostEntry::setInAppPrice(nullptr, "x", "3,99");
     HostEntry::setInAppPrice("2", "x", nullptr);
     HostEntry::setInAppPrice("7", "x", "4,99");
+    HostEntry::setInAppPrice("4", "x", "4,99");
     HostEntry::setInAppPrice("2x", "x", "5,99");
+    HostEntry::setInAppPrice("1", nullptr, "0,99");
     frame();
-    EXPECT_EQ(set, "2=1,99 \xE2\x82\xAC;2=2,99;");
+    EXPECT_EQ(packs->getItemByTag(2)->getCurrentPrice(), "1,99 \xE2\x82\xAC");
+    EXPECT_EQ(packs->getItemByTag(1)->getCurrentPrice(), "0,99");
+    EXPECT_FALSE(packs->getItemByTag(3)->hasReportedPrice());
+    for (InAppItem* p : packs->getItems())
+        EXPECT_TRUE(p->getTag() != 4 || !p->hasReportedPrice()) << "a retired pack is never found";
     EXPECT_TRUE(log.contains("nativeAFrice 1,99 \xE2\x82\xAC"));
     EXPECT_TRUE(log.contains("nativeAFrice: no active pack with tag \"7\"; nothing changed"));
+    XmlDB::getInstance()->clear();
+    eng::FileUtils::instance().setSearchPaths(savedPaths);
+    packs->reload();
 
     const struct {
         const char* text;

@@ -3,6 +3,7 @@
 #include "../progress/ProgressTest.h"
 #include "data/StringsHost.h"
 #include "data/Stringss.h"
+#include <sys/stat.h>
 
 namespace {
 const char* const kCatalogue = R"(<items>
@@ -162,6 +163,34 @@ TEST_F(ItemTest, APurchaseChecksThePriceTakesItAndBuysInOneWrite) {
     EXPECT_FALSE(mng()->purchase(8)) << "5 gems asked, 2 held";
     EXPECT_EQ(p->getGear(), 2);
     EXPECT_EQ(p->getAbility(2), 10);
+}
+
+TEST_F(ItemTest, APurchaseWhoseWriteFailsChangesNothingInMemoryOrOnDisk) {
+    Profile* p = Profile::getInstance();
+    ASSERT_TRUE(p->addGear(1)); // the store on disk
+    std::string before = plain(ud());
+    ASSERT_NE(before.find("<gem>151</gem>"), std::string::npos);
+    ASSERT_EQ(::mkdir(path(ud(".tmp")).c_str(), 0755), 0); // the next write fails
+    events->entries.clear();
+    EXPECT_FALSE(mng()->purchase(7));
+    EXPECT_EQ(plain(ud()), before);
+    EXPECT_EQ(p->getGear(), 151);
+    EXPECT_EQ(p->getBonus(), 150);
+    EXPECT_FALSE(item(7)->isPurchased());
+    EXPECT_EQ(p->getAbility(0), ud_get_int("AbilBloodlust", -1)) << "the charges went back with the rest";
+    EXPECT_NE(eventIds().find("23;"), std::string::npos) << "the screens hear the balance again";
+    EXPECT_EQ(eventIds().substr(eventIds().size() - 3), "25;") << "and the items last";
+    ::rmdir(path(ud(".tmp")).c_str());
+
+    // With the disk back the same purchase goes through, once, in one write.
+    int charges = p->getAbility(0);
+    EXPECT_TRUE(mng()->purchase(7));
+    EXPECT_EQ(p->getGear(), 138);
+    EXPECT_EQ(p->getBonus(), 137) << "the free-gem counter goes down with the gems";
+    EXPECT_EQ(p->getAbility(0), charges + 3);
+    std::string after = plain(ud());
+    EXPECT_NE(after.find("<gem>138</gem>"), std::string::npos);
+    EXPECT_NE(after.find("<item_7_purchased>1</item_7_purchased>"), std::string::npos);
 }
 
 TEST_F(ItemTest, ALanguageChangeRebuildsTheTextsAndKeepsOwnership) {

@@ -1,4 +1,4 @@
-#include "menus/MenuLayout.h"
+#include "gui/MenuLayout.h"
 #include "gui/Buttons.h"
 #include "scene/Layer.h"
 #include "gui/UIMenu.h"

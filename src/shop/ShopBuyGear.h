@@ -1,0 +1,41 @@
+#pragma once
+// The gem packs of the host's store (event 31 opens it). A pack's button shows the store's
+// price once the host has reported it; a purchase shows the wait dialog until the host
+// answers, and a host without a store says so instead of offering the packs.
+#include "base/Event.h"
+#include "gui/Dialog.h"
+
+class ShopBuyGear : public Dialog, public EventObject {
+public:
+    static constexpr int kContentTag = 3;
+    static constexpr int kPriceSignTag = 10;
+    static constexpr int kNoStoreTag = 7;
+    static constexpr int kAmountTagBase = 20; // + the pack's tag: the gems it credits
+
+    static ShopBuyGear* create();
+    bool init() override;
+    XmlNode xmlRoot() override;
+    void onEnter() override;
+    void onExit() override;
+    bool processEvent(Event* e) override;
+
+    void show() override;
+    void hide() override;
+
+    void cbBuy(eng::Ref* sender);
+    void onOfferWall(eng::Ref* sender);
+    void cbBack(eng::Ref* sender);
+    void keyBackClicked() override { cbBack(this); }
+
+    // The tag of the pack being bought, -1 when none is pending.
+    int pendingTag() const { return tag_; }
+    eng::Node* getContent() const { return content_; }
+
+    // Asks the host's store for the active pack of that tag.
+    static void buyItemByTag(int tag);
+
+private:
+    void endPurchase();
+    eng::Node* content_ = nullptr; // the menu of pack buttons
+    int tag_ = -1;
+};
