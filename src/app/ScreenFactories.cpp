@@ -5,6 +5,7 @@
 #include "app/SplashScreen.h"
 #include "battle/BattleScene.h"
 #include "battle/LevelLoader.h"
+#include "menus/AchieveScr.h"
 #include "menus/LevelSelect.h"
 #include "menus/MainMenu.h"
 
@@ -45,7 +46,7 @@ eng::Node* CreateHelp() {
     return emptyScreen();
 }
 eng::Node* CreateAchieve() {
-    return emptyScreen();
+    return makeScreen<AchieveScr>();
 }
 eng::Node* CreateShop() {
     return emptyScreen();
