@@ -5,6 +5,7 @@
 #include "app/SplashScreen.h"
 #include "battle/BattleScene.h"
 #include "battle/LevelLoader.h"
+#include "menus/CampaignScreen.h"
 #include "menus/LevelSelect.h"
 #include "menus/MainMenu.h"
 
@@ -30,7 +31,7 @@ eng::Node* CreateGame() {
 }
 
 eng::Node* CreateCampaign() {
-    return emptyScreen();
+    return makeScreen<CampaignScreen>();
 }
 eng::Node* CreateSurvival() {
     return makeScreen<LevelSelect>();
@@ -63,5 +64,12 @@ eng::Node* CreateResumeLoader(int slot) {
 }
 
 eng::Node* CreateFortuneWheel() {
+    return nullptr;
+}
+
+bool FortuneWheelDue() {
+    return false;
+}
+eng::Node* CreateBuyGemsDialog() {
     return nullptr;
 }
