@@ -6,9 +6,12 @@
 #include "battle/BattleScene.h"
 #include "battle/Game.h"
 #include "battle/LevelLoader.h"
+#include "menus/AchieveScr.h"
+#include "menus/CampaignScreen.h"
 #include "menus/LevelSelect.h"
 #include "menus/MainMenu.h"
 #include "shop/Shop.h"
+#include "shop/ShopBuyGear.h"
 
 eng::LayerMultiplex* emptyScreen() {
     return eng::LayerMultiplex::create();
@@ -32,7 +35,7 @@ eng::Node* CreateGame() {
 }
 
 eng::Node* CreateCampaign() {
-    return emptyScreen();
+    return makeScreen<CampaignScreen>();
 }
 eng::Node* CreateSurvival() {
     return makeScreen<LevelSelect>();
@@ -47,7 +50,7 @@ eng::Node* CreateHelp() {
     return emptyScreen();
 }
 eng::Node* CreateAchieve() {
-    return emptyScreen();
+    return makeScreen<AchieveScr>();
 }
 eng::Node* CreateShop() {
     return makeScreen<Shop>();
@@ -70,4 +73,11 @@ eng::Node* CreateResumeLoader(int slot) {
 
 eng::Node* CreateFortuneWheel() {
     return nullptr;
+}
+
+bool FortuneWheelDue() {
+    return false;
+}
+eng::Node* CreateBuyGemsDialog() {
+    return GemShopLayer::create();
 }

@@ -10,6 +10,7 @@
 #include "gui/GuiCallbacks.h"
 #include "gui/MenuLayout.h"
 #include "gui/Scene.h"
+#include "gui/WaitDlg.h"
 #include "shop/InAppItem.h"
 #include "text/LabelTTF.h"
 #include "ui/Menu.h"
@@ -161,4 +162,39 @@ void ShopBuyGear::onOfferWall(eng::Ref* sender) {
 void ShopBuyGear::cbBack(eng::Ref* sender) {
     (void)sender;
     hide();
+}
+
+GemShopLayer* GemShopLayer::create() {
+    return eng::createNode<GemShopLayer>();
+}
+
+bool GemShopLayer::init() {
+    if (!eng::Layer::init()) return false;
+    gear_ = ShopBuyGear::create();
+    wait_ = WaitDlg::create();
+    if (!gear_ || !wait_) return false;
+    addChild(gear_, 0);
+    addChild(wait_, 1);
+    return true;
+}
+
+void GemShopLayer::onEnter() {
+    eng::Layer::onEnter();
+    gear_->show();
+    schedule(ENG_SCHEDULE(GemShopLayer::check), 0);
+}
+
+void GemShopLayer::onExit() {
+    unscheduleAllSelectors();
+    eng::Layer::onExit();
+}
+
+void GemShopLayer::check(float dt) {
+    (void)dt;
+    if (gear_->isShown() || wait_->isShown() || !getParent()) return;
+    unscheduleAllSelectors();
+    // Closed from inside a handler of its own: it lives to the end of the frame.
+    retain();
+    autorelease();
+    removeFromParent();
 }

@@ -4,6 +4,9 @@
 // answers, and a host without a store says so instead of offering the packs.
 #include "base/Event.h"
 #include "gui/Dialog.h"
+#include "scene/Layer.h"
+
+class WaitDlg;
 
 class ShopBuyGear : public Dialog, public EventObject {
 public:
@@ -38,4 +41,22 @@ private:
     void endPurchase();
     eng::Node* content_ = nullptr; // the menu of pack buttons
     int tag_ = -1;
+};
+
+// The gem packs over a screen that has none of its own (the campaign map): the dialog, shown
+// as soon as it enters, with its own wait dialog; it leaves the screen once both are closed.
+class GemShopLayer : public eng::Layer {
+public:
+    static GemShopLayer* create();
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+    void check(float dt);
+
+    ShopBuyGear* gemDialog() const { return gear_; }
+    WaitDlg* waitDialog() const { return wait_; }
+
+private:
+    ShopBuyGear* gear_ = nullptr; // children
+    WaitDlg* wait_ = nullptr;
 };

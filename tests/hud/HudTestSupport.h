@@ -12,14 +12,12 @@
 #include "battle/BattleSeams.h"
 #include "battle/Field.h"
 #include "battle/Game.h"
-#include "battle/GameSeams.h"
 #include "battle/LevelSeams.h"
 #include "battle/World.h"
 #include "data/AtlasMng.h"
 #include "data/XmlDB.h"
 #include "files/FileUtils.h"
 #include "data/FS.h"
-#include "hero/PlayerSeams.h"
 #include "progress/LevelMng.h"
 #include "progress/Profile.h"
 #include "progress/UserData.h"
@@ -87,14 +85,10 @@ struct HudBattleEnv {
         eng::FileUtils::instance().setWritablePath(dir + "/home/files/");
         resetCaches();
         reloadStores();
-        savedGame_ = gameSeams();
         savedLevel_ = levelSeams();
         savedBattle_ = battleSeams();
-        savedPlayer_ = playerSeams();
-        gameSeams() = GameSeams{};
         levelSeams() = LevelSeams{};
         battleSeams() = BattleSeams{};
-        playerSeams() = PlayerSeams{};
         DlgMng::getInstance().clear();
         Game& g = Game::getInstance();
         g.setTuning(GameTuning{});
@@ -124,10 +118,8 @@ struct HudBattleEnv {
         g.gameInfo()->setLoadedLevel(nullptr);
         g.setWorld(nullptr);
         g.setGameStart(GameStartNone);
-        gameSeams() = savedGame_;
         levelSeams() = savedLevel_;
         battleSeams() = savedBattle_;
-        playerSeams() = savedPlayer_;
         eng::FileUtils::instance().setSearchPaths(savedPaths_);
         eng::FileUtils::instance().setWritablePath(savedWritable_);
         resetCaches();
@@ -201,8 +193,6 @@ struct HudBattleEnv {
 private:
     std::vector<std::string> savedPaths_;
     std::string savedWritable_;
-    GameSeams savedGame_;
     LevelSeams savedLevel_;
     BattleSeams savedBattle_;
-    PlayerSeams savedPlayer_;
 };

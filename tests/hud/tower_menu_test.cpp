@@ -9,6 +9,10 @@
 #include "hud/HudTestSupport.h"
 #include "hud/RangeCircle.h"
 #include "hud/WaitNextWave.h"
+#include "data/FS.h"
+#include "progress/UserData.h"
+#include "shop/ItemMng.h"
+#include "shop/ShopBuyItem.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -199,6 +203,40 @@ TEST_F(TowerMenuTest, AnAbilityWithoutChargesOffersThemAndItsPauseEndsWithThePur
     SendEvent(&bought);
     EXPECT_EQ(pauses(), 0);
     EXPECT_EQ(button(AbilityTypeBloodlust)->getItem()->getLabel()->getString(), "3");
+}
+
+TEST_F(TowerMenuTest, TheChargesOfferIsBoughtOrDeclinedInTheBattleByTouches) {
+    HudBattleEnv::setCharges(AbilityTypeBloodlust, 0);
+    HudBattleEnv::setCharges(AbilityTypeMegaBomb, 0);
+    HudBattleEnv::setGems(100);
+    HelloEvents* battle = env.start();
+    ASSERT_NE(battle, nullptr);
+    ShopBuyItem* dlg = nullptr;
+    for (eng::Node* c : battle->getChildren())
+        if (auto* d = dynamic_cast<ShopBuyItem*>(c)) dlg = d;
+    ASSERT_NE(dlg, nullptr);
+    tap(50, 52); // Bloodlust, no charges: the offer opens over the paused battle
+    ASSERT_TRUE(dlg->isShown());
+    EXPECT_EQ(dlg->getItem()->getItemID(), 230);
+    EXPECT_EQ(pauses(), 1);
+    tap(430, 230); // Buy
+    EXPECT_FALSE(dlg->isShown());
+    EXPECT_EQ(pauses(), 0);
+    // The test catalogue's offer costs 10 and gives nothing but itself.
+    EXPECT_EQ(Profile::getInstance()->getGear(), 90);
+    EXPECT_TRUE(ItemMng::getInstance()->isPurchased(230));
+    XmlNode file = FS::decodeXmlFile(UserData::getInstance().path(), "root");
+    EXPECT_EQ(xml_txt_int(xml_child(file, "gem"), -1), 90);
+    EXPECT_TRUE(xml_txt_bool(xml_child(file, "item_230_purchased"), false));
+    xml_free(file);
+
+    tap(218, 52); // Mega Bomb, no charges
+    ASSERT_TRUE(dlg->isShown());
+    back(); // declined: the battle runs again, nothing bought
+    EXPECT_FALSE(dlg->isShown());
+    EXPECT_EQ(pauses(), 0);
+    EXPECT_EQ(Profile::getInstance()->getGear(), 90);
+    EXPECT_FALSE(ItemMng::getInstance()->isPurchased(232));
 }
 
 TEST_F(TowerMenuTest, TheWaitBetweenWavesCountsBattleSeconds) {

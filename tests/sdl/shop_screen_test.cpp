@@ -400,3 +400,31 @@ TEST_F(ShopScreen, EveryTextFitsItsBoxInEachLanguage) {
         EXPECT_FALSE(shop->gemDialog()->isShown()) << lang;
     }
 }
+
+TEST_F(ShopScreen, GemPacksOverAnotherScreenLeaveItOnceClosedOrAnswered) {
+    SceneMng::goMainMenu();
+    frames(8);
+    eng::Node* menu = eng::Director::instance().getRunningScene();
+    ASSERT_NE(menu, nullptr);
+    for (int result : {-1, 1}) {
+        auto* layer = dynamic_cast<GemShopLayer*>(CreateBuyGemsDialog());
+        ASSERT_NE(layer, nullptr);
+        menu->addChild(layer, 100);
+        frames(1);
+        ASSERT_TRUE(layer->gemDialog()->isShown());
+        eng::RefPtr<GemShopLayer> hold(layer);
+        if (result < 0) {
+            pressEscape(); // closed without buying
+        } else {
+            tap(512, 262);
+            frames(1);
+            ASSERT_TRUE(layer->waitDialog()->isShown());
+            frames(2);
+            EXPECT_NE(layer->getParent(), nullptr) << "stays while the store is busy";
+            HostEntry::completeTransaction(result);
+        }
+        frames(2);
+        EXPECT_EQ(layer->getParent(), nullptr) << result;
+    }
+    EXPECT_EQ(host.calls.size(), 1u);
+}

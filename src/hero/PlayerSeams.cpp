@@ -1,6 +1,0 @@
-#include "hero/PlayerSeams.h"
-
-PlayerSeams& playerSeams() {
-    static PlayerSeams seams;
-    return seams;
-}
