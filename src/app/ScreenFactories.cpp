@@ -5,6 +5,7 @@
 #include "app/SplashScreen.h"
 #include "battle/BattleScene.h"
 #include "battle/LevelLoader.h"
+#include "menus/AchieveScr.h"
 #include "menus/CampaignScreen.h"
 #include "menus/LevelSelect.h"
 #include "menus/MainMenu.h"
@@ -46,7 +47,7 @@ eng::Node* CreateHelp() {
     return emptyScreen();
 }
 eng::Node* CreateAchieve() {
-    return emptyScreen();
+    return makeScreen<AchieveScr>();
 }
 eng::Node* CreateShop() {
     return emptyScreen();
