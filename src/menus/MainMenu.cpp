@@ -11,6 +11,7 @@
 #include "gui/GuiCallbacks.h"
 #include "gui/GuiText.h"
 #include "gui/Label.h"
+#include "gui/MsgView.h"
 #include "gui/SceneMng.h"
 #include "menus/AwardsMenu.h"
 #include "menus/GameOptions.h"
@@ -71,6 +72,14 @@ std::string localized(const char* key) {
 
 } // namespace
 
+void addMsgView(eng::Node* screen) {
+    if (!screen) return;
+    if (MsgView* mv = MsgView::create()) {
+        mv->setPosition(eng::Vec2(240, 275)); // where the battle has it: the layout's boards fit both
+        screen->addChild(mv, kMsgViewZ);
+    }
+}
+
 MainMenu::~MainMenu() {
     if (!eng::Director::exists()) return;
     eng::Director& d = eng::Director::instance();
@@ -104,6 +113,7 @@ void MainMenu::loadingStep(int step) {
         GameOptions::create(); // autoreleased: gone at the end of the frame
         break;
     default:
+        addMsgView(this);
         music_ = xml_txt_str(xml_child(root_, "Music"));
         installBack();
         loaded_ = true;

@@ -2,6 +2,8 @@
 // from the main menu's trophy, earned medals and locked ones, the list moved by the slider and
 // by a finger, the back key, and every text inside its box in each language.
 #include "MenuScreenSupport.h"
+#include "gui/MsgBoard.h"
+#include "gui/MsgView.h"
 #include "gui/SceneMng.h"
 #include "gui/Widgets.h"
 #include "menus/AchieveScr.h"
@@ -57,6 +59,19 @@ protected:
         frames(8);
         MainMenu* m = screen<MainMenu>();
         return m && m->isLoaded() ? m : nullptr;
+    }
+    // The notice boards on a screen.
+    static std::vector<MsgBoard*> boards(eng::Node* screen) {
+        std::vector<MsgBoard*> out;
+        for (eng::Node* n : screen->getChildren())
+            if (auto* v = dynamic_cast<MsgView*>(n))
+                for (eng::Node* b : v->getChildren())
+                    if (auto* board = dynamic_cast<MsgBoard*>(b)) out.push_back(board);
+        return out;
+    }
+    static std::string textOf(MsgBoard* b) {
+        auto* l = dynamic_cast<eng::LabelTTF*>(b->getChildByTag(MsgBoard::kTextTag));
+        return l ? l->getString() : std::string();
     }
     static AwardsMenu* awardsOf(MainMenu* m) {
         for (eng::Node* c : m->getChildren())
@@ -260,4 +275,33 @@ TEST_F(AwardsScreens, EveryTextFitsItsBoxInEachLanguage) {
         frames(1);
         shoot(std::string("achievements_middle_") + lang + ".png");
     }
+}
+
+TEST_F(AwardsScreens, AnAchievementReachedInTheMenusShowsItsBoardAndAnOpenListItsMedal) {
+    MainMenu* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(boards(menu).empty());
+    send(EventEnemyKilled, 0, 0); // the first kill, reported while the menu is up
+    std::vector<MsgBoard*> shown = boards(menu);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(textOf(shown[0]), "Achievement unlocked: First Blood");
+    frames(12); // it has slid in
+    shoot("main_menu_board.png");
+    // Its dark wood under the title, the bronze medal in its window.
+    EXPECT_GT(count(512 - 10, 585, 512 + 180, 635, 52, 34, 20, 16), 100);
+    EXPECT_GT(count(512 - 190, 585, 512 - 135, 635, 196, 120, 62, 40), 50);
+
+    AchieveMng::getInstance()->resetLocal();
+    AchieveScr* scr = openList();
+    ASSERT_NE(scr, nullptr);
+    Achieve* first = byName("ach_first_blood");
+    eng::Node* entry = scr->list()->entryOf(first);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_FALSE(entry->getChildByTag(AchieveScroller::kIconTag)->isVisible());
+    send(EventEnemyKilled, 0, 0);
+    EXPECT_TRUE(entry->getChildByTag(AchieveScroller::kIconTag)->isVisible());
+    EXPECT_FALSE(entry->getChildByTag(AchieveScroller::kProgressTag)->isVisible());
+    ASSERT_EQ(boards(scr).size(), 1u);
+    frames(12);
+    shoot("achievements_board.png");
 }
