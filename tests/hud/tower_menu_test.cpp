@@ -10,6 +10,7 @@
 #include "hud/RangeCircle.h"
 #include "hud/WaitNextWave.h"
 #include "data/FS.h"
+#include "progress/SaveGameMng.h"
 #include "progress/UserData.h"
 #include "shop/ItemMng.h"
 #include "shop/ShopBuyItem.h"
@@ -42,7 +43,6 @@ protected:
             if (slot == DlgGameMenu || slot == DlgVictory) return eng::createNode<PlainDlg>();
             return nullptr;
         };
-        battleSeams().saveGame = [this](int slot) { log += "save " + std::to_string(slot) + ";"; };
         bus = eng::autoreleased(new OfferBus);
         AddEventListener(EventOpenItemPurchase, bus.get());
         AddEventListener(EventSkipWait, bus.get());
@@ -72,7 +72,8 @@ protected:
 
     HudBattleEnv env;
     eng::RefPtr<OfferBus> bus;
-    std::string log;
+    // The resume slot holds a battle on disk.
+    static bool resumeSaved() { return eng::RefPtr<SaveSlot>(SaveSlot::create(0))->holdsSave(); }
 };
 
 TEST_F(TowerMenuTest, TheBackKeyAndTheOptionsButtonShareOnePause) {
@@ -115,12 +116,12 @@ TEST_F(TowerMenuTest, BehindTheVictoryDialogTheButtonsDoNothing) {
     tap(960, 668); // the gem shop: would save the finished battle and leave
     tap(44, 726);  // pause
     tap(979, 726); // speed
-    EXPECT_EQ(log, "");
+    EXPECT_FALSE(resumeSaved());
     EXPECT_EQ(pauses(), 0);
     EXPECT_EQ(Game::getInstance().getGameSpeed(), SpeedNormal);
     DlgMng::getInstance().hide(DlgVictory);
     tap(960, 668);
-    EXPECT_EQ(log, "save 0;");
+    EXPECT_TRUE(resumeSaved());
 }
 
 TEST_F(TowerMenuTest, TheSpeedButtonTogglesNormalAndFastAndLeavesSlowAlone) {
