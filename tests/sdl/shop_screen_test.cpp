@@ -5,6 +5,9 @@
 #include "base/PlatformHost.h"
 #include "battle/Game.h"
 #include "data/FS.h"
+#include "data/XmlDB.h"
+#include "files/FileUtils.h"
+#include "gui/Scene.h"
 #include "gui/Buttons.h"
 #include "gui/Label.h"
 #include "gui/MenuLayout.h"
@@ -23,6 +26,8 @@
 #include "ui/Menu.h"
 #include "ui/MenuItem.h"
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace {
@@ -46,6 +51,18 @@ public:
     bool online = true;
     std::vector<std::string> calls;
 };
+
+const char* const kCatalogue = R"(<items>
+  <item><id>1</id><price>5</price><icon>item_bloodlust.png</icon><give AbilBloodlust="3"/></item>
+  <item><id>2</id><price>5</price><icon>item_towerup.png</icon><give AbilTowerUp="2"/></item>
+  <item><id>3</id><price>5</price><icon>item_megabomb.png</icon><give AbilMegabomb="5"/></item>
+  <item><id>4</id><price>9</price><icon>item_money.png</icon></item>
+  <item><id>5</id><price>9</price><icon>item_hero.png</icon></item>
+  <item><id>6</id><price>9</price><icon>item_map.png</icon><locked>1</locked></item>
+  <item><id>7</id><price>9</price><icon>item_gems.png</icon><consumable>0</consumable></item>
+  <bundle><id>10</id><price>12</price><items>1 2 3</items></bundle>
+  <bundle><id>11</id><price>20</price><items>1 5 2 3</items></bundle>
+</items>)";
 
 // Layout points of the shipped layouts.
 constexpr float kCardBuyX = 512 + 290, kFirstCardY = 518, kCardStep = 100;
@@ -71,6 +88,7 @@ protected:
         setHostHasStore(true);
         setPlatformHost(previous_);
         MenuScreens::TearDown();
+        ItemMng::getInstance()->createItems(); // no private catalogue stays behind
     }
     Shop* open() {
         SceneMng::goShop();
@@ -427,4 +445,76 @@ TEST_F(ShopScreen, GemPacksOverAnotherScreenLeaveItOnceClosedOrAnswered) {
         EXPECT_EQ(layer->getParent(), nullptr) << result;
     }
     EXPECT_EQ(host.calls.size(), 1u);
+}
+
+TEST_F(ShopScreen, BundleCardsSpaceTheirMembersByTheirCountAndCardsFollowTheItemState) {
+    // A private catalogue in front of the shipped package.
+    std::string dir = eng::FileUtils::instance().getWritablePath() + "shop_pkg/";
+    std::filesystem::create_directories(dir + "Xml");
+    XmlNode items = xml_parse_buffer(kCatalogue, std::strlen(kCatalogue));
+    ASSERT_TRUE(FS::encodeXmlFile(dir + "Xml/items", items));
+    xml_free(items);
+    eng::FileUtils::instance().setSearchPaths({dir, std::string(BH_ASSETS_DIR) + "/"});
+    XmlDB::getInstance()->clear();
+    ItemMng::getInstance()->createItems();
+    XmlNode tmpl = xml_child(menuLayout("Shop"), "itemTable");
+    ASSERT_NE(tmpl, nullptr);
+    loadSceneAtlas("Images/shop.plist");
+    auto cardOf = [&](int id) {
+        std::string text = "<Item>" + std::to_string(id) + "</Item>";
+        XmlNode entry = xml_parse_buffer(text.data(), text.size());
+        eng::RefPtr<ShopItem> c(ShopItem::create(tmpl, entry));
+        xml_free(entry);
+        return c;
+    };
+    // The shipped template spaces members 120 apart with the plus sign half-way back; four
+    // members sit closer (x 0.8) and a plus after a member without gifts moves (x 1.2).
+    struct Row {
+        int bundle;
+        std::vector<float> xs;
+        std::vector<float> plusXs;
+        std::vector<std::string> amounts;
+    } rows[] = {{10, {-130, -10, 110}, {-60, -60, -60}, {"x 3", "x 2", "x 5"}},
+                {11, {-130, -34, 62, 158}, {-60, -60, -72, -60}, {"x 3", "", "x 2", "x 5"}}};
+    for (const Row& r : rows) {
+        eng::RefPtr<ShopItem> c = cardOf(r.bundle);
+        ASSERT_NE(c.get(), nullptr) << r.bundle;
+        // The member slots (tagged by their index, as the other parts of a card are too).
+        std::vector<eng::Node*> slots;
+        for (eng::Node* n : c->getChildren())
+            if (n->getChildByTag(ShopItem::kPlusTag)) slots.push_back(n);
+        ASSERT_EQ(slots.size(), r.xs.size()) << r.bundle;
+        for (size_t i = 0; i < r.xs.size(); ++i) {
+            eng::Node* slot = slots[i];
+            EXPECT_EQ(slot->getTag(), int(i));
+            EXPECT_FLOAT_EQ(slot->getPositionX(), r.xs[i]) << r.bundle << " member " << i;
+            eng::Node* plus = slot->getChildByTag(ShopItem::kPlusTag);
+            EXPECT_EQ(plus->isVisible(), i > 0) << r.bundle << " member " << i;
+            EXPECT_FLOAT_EQ(plus->getPositionX(), r.plusXs[i]) << r.bundle << " member " << i;
+            auto* amount = dynamic_cast<eng::LabelTTF*>(slot->getChildByTag(ShopItem::kDescTag));
+            EXPECT_EQ(amount->getString(), r.amounts[i]) << r.bundle << " member " << i;
+        }
+    }
+
+    // What a card shows for each state of its item.
+    struct State {
+        int id;
+        bool owned, buyShown, buyEnabled, lockShown;
+    } states[] = {{1, false, true, true, false},   // on sale
+                  {4, true, false, true, false},   // bought once, for good
+                  {6, false, true, false, true},   // locked
+                  {7, false, false, true, false}}; // not sold for gems
+    ud_set_bool(true, "item_4_purchased");
+    ItemMng::getInstance()->createItems();
+    for (const State& st : states) {
+        eng::RefPtr<ShopItem> c = cardOf(st.id);
+        ASSERT_NE(c.get(), nullptr) << st.id;
+        EXPECT_EQ(c->getChildByTag(ShopItem::kOwnedTag)->isVisible(), st.owned) << st.id;
+        EXPECT_EQ(c->buyButton()->isVisible(), st.buyShown) << st.id;
+        EXPECT_EQ(c->buyButton()->isEnabled(), st.buyEnabled) << st.id;
+        eng::Node* picture = c->getChildByTag(ShopItem::kPictureTag);
+        EXPECT_EQ(picture->getChildByTag(ShopItem::kLockTag)->isVisible(), st.lockShown) << st.id;
+        EXPECT_EQ(picture->getChildByTag(ShopItem::kIconTag)->isVisible(), !st.lockShown) << st.id;
+    }
+    EXPECT_EQ(cardOf(99).get(), nullptr) << "an id the catalogue does not have";
 }
