@@ -12,6 +12,7 @@
 #include "gui/Scene.h"
 #include "gui/WaitDlg.h"
 #include "shop/InAppItem.h"
+#include "shop/ShopBuyItem.h"
 #include "text/LabelTTF.h"
 #include "ui/Menu.h"
 #include <cmath>
@@ -88,7 +89,10 @@ void ShopBuyGear::show() {
 }
 
 void ShopBuyGear::hide() {
-    if (IsGamePaused()) GameResume(this, false);
+    // Only a pause handed over with the offer: a dialog that opened this one over its own
+    // pause (the defeat dialog) keeps the battle standing.
+    if (resumeOnHide_ && IsGamePaused()) GameResume(this, false);
+    resumeOnHide_ = false;
     if (content_) content_->setVisible(false);
     Dialog::hide();
     Event e = CreateEvent(EventGemShopHidden, this);
@@ -134,6 +138,7 @@ bool ShopBuyGear::processEvent(Event* e) {
     switch (e->id) {
     case EventOpenGemPurchase:
         show();
+        resumeOnHide_ = IsGamePaused() && dynamic_cast<ShopBuyItem*>(e->sender);
         return true;
     case EventPurchaseCompleted: {
         Event hideWait = CreateEvent(EventHideWaitDialog, this);

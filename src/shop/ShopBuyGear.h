@@ -41,6 +41,8 @@ private:
     void endPurchase();
     eng::Node* content_ = nullptr; // the menu of pack buttons
     int tag_ = -1;
+    // Opened by the item dialog over a paused battle: that pause is this dialog's to end.
+    bool resumeOnHide_ = false;
 };
 
 // The gem packs over a screen that has none of its own (the campaign map): the dialog, shown

@@ -1,6 +1,8 @@
 // The shop, its item dialog and its gem dialog drawn offscreen from the shipped content and
 // driven by touches through the engine's input; purchases are checked in the files on disk.
 #include "MenuScreenSupport.h"
+#include "base/EventMng.h"
+#include "base/GamePause.h"
 #include "base/HostServices.h"
 #include "base/PlatformHost.h"
 #include "battle/Game.h"
@@ -517,4 +519,27 @@ TEST_F(ShopScreen, BundleCardsSpaceTheirMembersByTheirCountAndCardsFollowTheItem
         EXPECT_EQ(picture->getChildByTag(ShopItem::kIconTag)->isVisible(), !st.lockShown) << st.id;
     }
     EXPECT_EQ(cardOf(99).get(), nullptr) << "an id the catalogue does not have";
+}
+
+TEST_F(ShopScreen, TheGemDialogEndsOnlyAPauseTheItemDialogHandedOver) {
+    Profile::getInstance()->addGear(-Profile::getInstance()->getGear()); // nothing covers a price
+    Shop* shop = open();
+    ASSERT_NE(shop, nullptr);
+    GamePaused(nullptr); // as the battle's charges offer does
+    Event offer = CreateEvent(EventOpenItemPurchase, nullptr, ItemMng::getInstance()->getItemByID(ItemHero));
+    SendEvent(&offer);
+    ASSERT_TRUE(shop->itemDialog()->isShown());
+    tap(kDlgBuyX, kDlgBuyY); // buy gems instead
+    frames(1);
+    ASSERT_TRUE(shop->gemDialog()->isShown());
+    pressEscape();
+    EXPECT_FALSE(shop->gemDialog()->isShown());
+    EXPECT_EQ(GamePause::getInstance().getCounter(), 0);
+
+    GamePaused(nullptr); // a dialog holding its own pause opens the packs directly
+    shop->gemDialog()->show();
+    pressEscape();
+    EXPECT_FALSE(shop->gemDialog()->isShown());
+    EXPECT_EQ(GamePause::getInstance().getCounter(), 1);
+    GameResume(nullptr, true);
 }
