@@ -12,6 +12,7 @@
 #include "gui/GuiText.h"
 #include "gui/Label.h"
 #include "gui/SceneMng.h"
+#include "menus/AwardsMenu.h"
 #include "menus/GameOptions.h"
 #include "menus/MenuLayout.h"
 #include "menus/PlayModeSelectorMenu.h"
@@ -191,8 +192,15 @@ void MainMenu::onOptions(eng::Ref* sender) {
 }
 
 void MainMenu::onTrophies(eng::Ref* sender) {
-    // The achievements dialog is not part of the game yet.
     (void)sender;
+    if (!loaded_) return;
+    // Opened again: the same dialog, its summary brought up to date.
+    for (eng::Node* c : getChildren())
+        if (auto* awards = dynamic_cast<AwardsMenu*>(c)) {
+            awards->show();
+            return;
+        }
+    openDialog<AwardsMenu>(this, kDialogZ);
 }
 
 void MainMenu::onHelp(eng::Ref* sender) {
