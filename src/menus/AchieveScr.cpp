@@ -8,6 +8,7 @@
 #include "gui/ScreenAdapt.h"
 #include "gui/UIMenu.h"
 #include "gui/Widgets.h"
+#include "menus/MainMenu.h"
 #include "menus/MenuLayout.h"
 #include "progress/AchieveMng.h"
 #include "render/Sprite.h"
@@ -135,8 +136,9 @@ void AchieveScroller::update() {
 void AchieveScroller::onEnter() {
     ScrollEx::onEnter();
     update();
-    // Only a reset or a change of player changes the achievements while the list is open.
+    // A reset or a change of player, or one earned while the list is open.
     AddEventListener(EventAchievementsReloaded, this);
+    AddEventListener(EventAchievementEarned, this);
 }
 
 void AchieveScroller::onExit() {
@@ -145,7 +147,7 @@ void AchieveScroller::onExit() {
 }
 
 bool AchieveScroller::processEvent(Event* e) {
-    if (e && e->id == EventAchievementsReloaded) update();
+    if (e && (e->id == EventAchievementsReloaded || e->id == EventAchievementEarned)) update();
     return false;
 }
 
@@ -219,11 +221,21 @@ void AchieveScr::loadingStep(int step) {
         break;
     }
     default:
+        addMsgView(this);
         setKeypadEnabled(true);
         eng::Director::instance().setViewBackCallback({this, [this] { callbackBack(nullptr); }});
         loaded_ = true;
         break;
     }
+}
+
+void AchieveScr::onLoadFinish() {
+    schedule(ENG_SCHEDULE(AchieveScr::followList), 1.0f / 30);
+}
+
+void AchieveScr::followList(float dt) {
+    (void)dt;
+    syncSlider();
 }
 
 void AchieveScr::onExit() {

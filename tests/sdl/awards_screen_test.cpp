@@ -2,6 +2,8 @@
 // from the main menu's trophy, earned medals and locked ones, the list moved by the slider and
 // by a finger, the back key, and every text inside its box in each language.
 #include "MenuScreenSupport.h"
+#include "gui/MsgBoard.h"
+#include "gui/MsgView.h"
 #include "gui/SceneMng.h"
 #include "gui/Widgets.h"
 #include "menus/AchieveScr.h"
@@ -16,7 +18,8 @@ class AwardsScreens : public MenuScreens {
 protected:
     void SetUp() override {
         MenuScreens::SetUp();
-        AchieveMng::getInstance()->reload(); // the shipped achievements
+        Stringss::getInstance().setLanguage("en");
+        AchieveMng::getInstance()->reload(); // the shipped achievements, in English
         AchieveMng::getInstance()->resetLocal();
     }
     void TearDown() override {
@@ -57,6 +60,19 @@ protected:
         frames(8);
         MainMenu* m = screen<MainMenu>();
         return m && m->isLoaded() ? m : nullptr;
+    }
+    // The notice boards on a screen.
+    static std::vector<MsgBoard*> boards(eng::Node* screen) {
+        std::vector<MsgBoard*> out;
+        for (eng::Node* n : screen->getChildren())
+            if (auto* v = dynamic_cast<MsgView*>(n))
+                for (eng::Node* b : v->getChildren())
+                    if (auto* board = dynamic_cast<MsgBoard*>(b)) out.push_back(board);
+        return out;
+    }
+    static std::string textOf(MsgBoard* b) {
+        auto* l = dynamic_cast<eng::LabelTTF*>(b->getChildByTag(MsgBoard::kTextTag));
+        return l ? l->getString() : std::string();
     }
     static AwardsMenu* awardsOf(MainMenu* m) {
         for (eng::Node* c : m->getChildren())
@@ -195,7 +211,10 @@ TEST_F(AwardsScreens, TheSliderAndAFingerMoveTheListAndTheBackKeyLeaves) {
     EXPECT_FLOAT_EQ(slider->getValue(), 1);
     EXPECT_FLOAT_EQ(list->scroll(), top);
 
-    // A finger drags the list up by 150 points: it follows, and so does the slider.
+    // A finger drags the list up by 150 points over a second: it follows, and so does the
+    // slider.
+    static int64_t now = 0;
+    ScrollEx::setClock([] { return now; });
     eng::Director& d = eng::Director::instance();
     auto fingerAt = [](float y) { return eng::Vec2((480 + delta()) * scale(), (768 - y) * scale()); };
     d.handleTouch(eng::TouchPhase::Began, 1, fingerAt(300));
@@ -203,7 +222,13 @@ TEST_F(AwardsScreens, TheSliderAndAFingerMoveTheListAndTheBackKeyLeaves) {
     d.handleTouch(eng::TouchPhase::Moved, 1, fingerAt(450));
     EXPECT_NEAR(list->scroll(), top + 150, 1);
     EXPECT_NEAR(slider->getValue(), 1 - 150 / list->maxLen(), 0.01);
+    now += 1000000;
     d.handleTouch(eng::TouchPhase::Ended, 1, fingerAt(450));
+    ScrollEx::setClock(nullptr);
+    frames(30); // let go slowly: it glides to the nearest entry, the slider with it
+    float span = 92 + AchieveScroller::kItemBorder;
+    EXPECT_FLOAT_EQ(list->scroll(), -8 * span); // the entry nearest to where it was let go
+    EXPECT_NEAR(slider->getValue(), -list->scroll() / list->maxLen(), 0.001);
 
     pressEscape();
     EXPECT_EQ(SceneMng::curScene(), SceneMainMenu);
@@ -260,4 +285,33 @@ TEST_F(AwardsScreens, EveryTextFitsItsBoxInEachLanguage) {
         frames(1);
         shoot(std::string("achievements_middle_") + lang + ".png");
     }
+}
+
+TEST_F(AwardsScreens, AnAchievementReachedInTheMenusShowsItsBoardAndAnOpenListItsMedal) {
+    MainMenu* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(boards(menu).empty());
+    send(EventEnemyKilled, 0, 0); // the first kill, reported while the menu is up
+    std::vector<MsgBoard*> shown = boards(menu);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(textOf(shown[0]), "Achievement unlocked: First Blood");
+    frames(12); // it has slid in
+    shoot("main_menu_board.png");
+    // Its dark wood under the title, the bronze medal in its window.
+    EXPECT_GT(count(512 - 10, 585, 512 + 180, 635, 52, 34, 20, 16), 100);
+    EXPECT_GT(count(512 - 190, 585, 512 - 135, 635, 196, 120, 62, 40), 50);
+
+    AchieveMng::getInstance()->resetLocal();
+    AchieveScr* scr = openList();
+    ASSERT_NE(scr, nullptr);
+    Achieve* first = byName("ach_first_blood");
+    eng::Node* entry = scr->list()->entryOf(first);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_FALSE(entry->getChildByTag(AchieveScroller::kIconTag)->isVisible());
+    send(EventEnemyKilled, 0, 0);
+    EXPECT_TRUE(entry->getChildByTag(AchieveScroller::kIconTag)->isVisible());
+    EXPECT_FALSE(entry->getChildByTag(AchieveScroller::kProgressTag)->isVisible());
+    ASSERT_EQ(boards(scr).size(), 1u);
+    frames(12);
+    shoot("achievements_board.png");
 }
