@@ -5,6 +5,7 @@
 #include "app/SplashScreen.h"
 #include "battle/BattleScene.h"
 #include "battle/LevelLoader.h"
+#include "hud/HelpDialog.h"
 #include "menus/LevelSelect.h"
 #include "menus/MainMenu.h"
 
@@ -42,7 +43,7 @@ eng::Node* CreateAbout() {
 }
 
 eng::Node* CreateHelp() {
-    return emptyScreen();
+    return makeScreen<HelpDialog>();
 }
 eng::Node* CreateAchieve() {
     return emptyScreen();
