@@ -6,6 +6,7 @@
 #include "battle/BattleScene.h"
 #include "battle/LevelLoader.h"
 #include "hud/HelpDialog.h"
+#include "menus/CampaignScreen.h"
 #include "menus/LevelSelect.h"
 #include "menus/MainMenu.h"
 
@@ -31,7 +32,7 @@ eng::Node* CreateGame() {
 }
 
 eng::Node* CreateCampaign() {
-    return emptyScreen();
+    return makeScreen<CampaignScreen>();
 }
 eng::Node* CreateSurvival() {
     return makeScreen<LevelSelect>();
@@ -64,5 +65,12 @@ eng::Node* CreateResumeLoader(int slot) {
 }
 
 eng::Node* CreateFortuneWheel() {
+    return nullptr;
+}
+
+bool FortuneWheelDue() {
+    return false;
+}
+eng::Node* CreateBuyGemsDialog() {
     return nullptr;
 }

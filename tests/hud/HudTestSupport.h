@@ -12,7 +12,6 @@
 #include "battle/BattleSeams.h"
 #include "battle/Field.h"
 #include "battle/Game.h"
-#include "battle/GameSeams.h"
 #include "battle/LevelSeams.h"
 #include "battle/World.h"
 #include "data/AtlasMng.h"
@@ -90,11 +89,9 @@ struct HudBattleEnv {
         reloadStores();
         // A player who has read the tutorials; the tests of the pages ask for them again.
         GameHelpMng::getInstance()->reset(false);
-        savedGame_ = gameSeams();
         savedLevel_ = levelSeams();
         savedBattle_ = battleSeams();
         savedPlayer_ = playerSeams();
-        gameSeams() = GameSeams{};
         levelSeams() = LevelSeams{};
         battleSeams() = BattleSeams{};
         playerSeams() = PlayerSeams{};
@@ -127,7 +124,6 @@ struct HudBattleEnv {
         g.gameInfo()->setLoadedLevel(nullptr);
         g.setWorld(nullptr);
         g.setGameStart(GameStartNone);
-        gameSeams() = savedGame_;
         levelSeams() = savedLevel_;
         battleSeams() = savedBattle_;
         playerSeams() = savedPlayer_;
@@ -204,7 +200,6 @@ struct HudBattleEnv {
 private:
     std::vector<std::string> savedPaths_;
     std::string savedWritable_;
-    GameSeams savedGame_;
     LevelSeams savedLevel_;
     BattleSeams savedBattle_;
     PlayerSeams savedPlayer_;
