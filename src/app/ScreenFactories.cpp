@@ -6,6 +6,7 @@
 #include "battle/BattleScene.h"
 #include "battle/LevelLoader.h"
 #include "hud/HelpDialog.h"
+#include "menus/AchieveScr.h"
 #include "menus/CampaignScreen.h"
 #include "menus/LevelSelect.h"
 #include "menus/MainMenu.h"
@@ -47,7 +48,7 @@ eng::Node* CreateHelp() {
     return makeScreen<HelpDialog>();
 }
 eng::Node* CreateAchieve() {
-    return emptyScreen();
+    return makeScreen<AchieveScr>();
 }
 eng::Node* CreateShop() {
     return emptyScreen();
