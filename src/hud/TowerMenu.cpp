@@ -13,7 +13,6 @@
 #include "battle/Field.h"
 #include "battle/Game.h"
 #include "battle/GameObj.h"
-#include "battle/LevelSeams.h"
 #include "battle/ScreenMath.h"
 #include "battle/World.h"
 #include "data/GameCfg.h"
@@ -26,6 +25,7 @@
 #include "hero/AbilityBtn.h"
 #include "hero/Abilities.h"
 #include "progress/Profile.h"
+#include "progress/SaveGameMng.h"
 #include "render/ProgressTimer.h"
 #include "shop/ItemMng.h"
 #include "towers/CanBuildTower.h"
@@ -279,8 +279,7 @@ void TowerMenu::onOption(eng::Ref* sender) {
 void TowerMenu::onShop(eng::Ref* sender) {
     (void)sender;
     if (isModalDialogShown()) return;
-    BattleSeams& s = battleSeams();
-    if (s.saveGame) s.saveGame(0);
+    SaveGameMng::getInstance()->saveGame(0);
     SoundControl::getInstance().stopAll();
     SceneMng::goShop();
 }
