@@ -18,7 +18,8 @@ class AwardsScreens : public MenuScreens {
 protected:
     void SetUp() override {
         MenuScreens::SetUp();
-        AchieveMng::getInstance()->reload(); // the shipped achievements
+        Stringss::getInstance().setLanguage("en");
+        AchieveMng::getInstance()->reload(); // the shipped achievements, in English
         AchieveMng::getInstance()->resetLocal();
     }
     void TearDown() override {
