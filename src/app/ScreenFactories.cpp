@@ -6,6 +6,7 @@
 #include "battle/BattleScene.h"
 #include "battle/Game.h"
 #include "battle/LevelLoader.h"
+#include "hud/HelpDialog.h"
 #include "menus/AchieveScr.h"
 #include "menus/CampaignScreen.h"
 #include "menus/LevelSelect.h"
@@ -47,7 +48,7 @@ eng::Node* CreateAbout() {
 }
 
 eng::Node* CreateHelp() {
-    return emptyScreen();
+    return makeScreen<HelpDialog>();
 }
 eng::Node* CreateAchieve() {
     return makeScreen<AchieveScr>();
