@@ -7,6 +7,7 @@
 #include "battle/LevelLoader.h"
 #include "menus/LevelSelect.h"
 #include "menus/MainMenu.h"
+#include "shop/FortuneWheel.h"
 
 eng::LayerMultiplex* emptyScreen() {
     return eng::LayerMultiplex::create();
@@ -63,5 +64,9 @@ eng::Node* CreateResumeLoader(int slot) {
 }
 
 eng::Node* CreateFortuneWheel() {
+    return FortuneWheel::create();
+}
+
+eng::Node* CreateGemPurchaseDialog() {
     return nullptr;
 }

@@ -39,3 +39,6 @@ eng::Node* CreateResumeLoader(int slot); // LevelLoader::newSerialize(slot)
 // The fortune wheel goes on top of the running screen; null when it cannot be built, and then
 // nothing is added.
 eng::Node* CreateFortuneWheel();
+// The gem-purchase dialog (a Dialog, not shown yet) for screens below the shop's; null while
+// there is none.
+eng::Node* CreateGemPurchaseDialog();
