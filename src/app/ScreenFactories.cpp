@@ -5,6 +5,8 @@
 #include "app/SplashScreen.h"
 #include "battle/BattleScene.h"
 #include "battle/LevelLoader.h"
+#include "menus/AchieveScr.h"
+#include "menus/CampaignScreen.h"
 #include "menus/LevelSelect.h"
 #include "menus/MainMenu.h"
 #include "shop/FortuneWheel.h"
@@ -31,7 +33,7 @@ eng::Node* CreateGame() {
 }
 
 eng::Node* CreateCampaign() {
-    return emptyScreen();
+    return makeScreen<CampaignScreen>();
 }
 eng::Node* CreateSurvival() {
     return makeScreen<LevelSelect>();
@@ -46,7 +48,7 @@ eng::Node* CreateHelp() {
     return emptyScreen();
 }
 eng::Node* CreateAchieve() {
-    return emptyScreen();
+    return makeScreen<AchieveScr>();
 }
 eng::Node* CreateShop() {
     return emptyScreen();
@@ -67,6 +69,9 @@ eng::Node* CreateFortuneWheel() {
     return FortuneWheel::create();
 }
 
-eng::Node* CreateGemPurchaseDialog() {
+bool FortuneWheelDue() {
+    return FortuneWheel::needShowFortune();
+}
+eng::Node* CreateBuyGemsDialog() {
     return nullptr;
 }

@@ -9,7 +9,6 @@
 #include "battle/BattleSeams.h"
 #include "battle/Game.h"
 #include "battle/GameObj.h"
-#include "battle/GameSeams.h"
 #include "battle/LevelSeams.h"
 #include "battle/ScreenMath.h"
 #include "battle/World.h"
@@ -22,6 +21,7 @@
 #include "tilemap/TMXTiledMap.h"
 #include "progress/LevelMng.h"
 #include "progress/Statistics.h"
+#include "progress/UserData.h"
 #include "progress/UserRank.h"
 #include <algorithm>
 #include <initializer_list>
@@ -146,10 +146,9 @@ void HelloEvents::onEnter() {
     relayLevelRoads();
 
     BattleSeams& s = battleSeams();
-    GameSeams& gs = gameSeams();
     auto showHelp = [&](int page) { return s.showHelp && page > 0 && s.showHelp(page, this); };
     int start = level_ ? level_->getStartHelpPage() : -1;
-    bool tutorShown = gs.userDataInt && gs.userDataInt(kHeroTutorFlag, 0) != 0;
+    bool tutorShown = ud_get_int(kHeroTutorFlag, 0) != 0;
     bool heroOwned = levelSeams().heroOwned && levelSeams().heroOwned();
     if (!tutorShown && heroOwned) {
         if (start > 0) {
@@ -161,7 +160,8 @@ void HelloEvents::onEnter() {
         } else {
             showHelp(kHeroTutorPage);
         }
-        if (gs.userDataSetInt) gs.userDataSetInt(kHeroTutorFlag, 1);
+        ud_set_int(1, kHeroTutorFlag);
+        ud_serialize();
     } else if (start > 0) {
         showHelp(start);
     }

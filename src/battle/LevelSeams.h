@@ -54,6 +54,10 @@ struct LevelSeams {
     // manager; empty: none (the loader then starts level 0 with every saved value at its
     // default).
     std::function<XmlNode(int slot)> savedBattle;
+    // RoadMng::RebuildRoads(state): 3 every road, 2 the roads whose path is blocked; empty:
+    // no roads are laid again. Filled by the road network itself when it lays a map's roads.
+    // Stays a hook: paths/ lies above battle/.
+    std::function<void(int state)> rebuildRoads;
     // A saved object rebuilt by its factory from the "Obj" element and restored from it: type 0
     // BulletFactory::newBullet("name"), 1 EnemyFactory::newEnemy("name"), 2 newTower("tower")
     // (autoreleased); empty: none, and the object is skipped.

@@ -3,6 +3,7 @@
 #include "base/CALog.h"
 #include "base/EventMng.h"
 #include "base/GamePause.h"
+#include "base/HostCalls.h"
 #include "battle/BattleSeams.h"
 #include "battle/Game.h"
 #include "data/AtlasMng.h"
@@ -250,8 +251,7 @@ void TowerUpMenu::onShop(eng::Ref* sender) {
     (void)sender;
     Tower* t = tower();
     const TowerUpgradeInfo* next = t ? t->getNextUpgradeInfo() : nullptr;
-    PlayerSeams& ps = playerSeams();
-    if (!next || !ps.showAlert) return;
+    if (!next) return;
     XmlNode alert = xml_child(xmlRoot(), "alertTowerUp");
     Item* item = ItemMng::getInstance()->getItemByID(next->itemID());
     std::string msg = localized(alert, "msg");
@@ -259,8 +259,9 @@ void TowerUpMenu::onShop(eng::Ref* sender) {
         if (c == '@') c = 's';
     msg = formatText(msg, item ? item->getName() : std::string());
     // "No" answers with its own event, so the pause asked for here is always taken back.
-    ps.showAlert(EventUpgradeShopDeclined, EventShopFromUpgradeMenu, localized(alert, "title"), msg,
-                 localized(alert, "no"), localized(alert, "yes"));
+    std::string title = localized(alert, "title"), no = localized(alert, "no"), yes = localized(alert, "yes");
+    jshowAlert(EventUpgradeShopDeclined, EventShopFromUpgradeMenu, title.c_str(), msg.c_str(), no.c_str(),
+               yes.c_str());
     if (!IsGamePaused()) {
         GamePaused(this);
         questionPause_ = true;

@@ -11,7 +11,9 @@
 #include "gui/GuiCallbacks.h"
 #include "gui/GuiText.h"
 #include "gui/Label.h"
+#include "gui/MsgView.h"
 #include "gui/SceneMng.h"
+#include "menus/AwardsMenu.h"
 #include "menus/GameOptions.h"
 #include "menus/MenuLayout.h"
 #include "menus/PlayModeSelectorMenu.h"
@@ -70,6 +72,14 @@ std::string localized(const char* key) {
 
 } // namespace
 
+void addMsgView(eng::Node* screen) {
+    if (!screen) return;
+    if (MsgView* mv = MsgView::create()) {
+        mv->setPosition(eng::Vec2(240, 275)); // where the battle has it: the layout's boards fit both
+        screen->addChild(mv, kMsgViewZ);
+    }
+}
+
 MainMenu::~MainMenu() {
     if (!eng::Director::exists()) return;
     eng::Director& d = eng::Director::instance();
@@ -103,6 +113,7 @@ void MainMenu::loadingStep(int step) {
         GameOptions::create(); // autoreleased: gone at the end of the frame
         break;
     default:
+        addMsgView(this);
         music_ = xml_txt_str(xml_child(root_, "Music"));
         installBack();
         loaded_ = true;
@@ -191,8 +202,15 @@ void MainMenu::onOptions(eng::Ref* sender) {
 }
 
 void MainMenu::onTrophies(eng::Ref* sender) {
-    // The achievements dialog is not part of the game yet.
     (void)sender;
+    if (!loaded_) return;
+    // Opened again: the same dialog, its summary brought up to date.
+    for (eng::Node* c : getChildren())
+        if (auto* awards = dynamic_cast<AwardsMenu*>(c)) {
+            awards->show();
+            return;
+        }
+    openDialog<AwardsMenu>(this, kDialogZ);
 }
 
 void MainMenu::onHelp(eng::Ref* sender) {

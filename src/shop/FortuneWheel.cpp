@@ -765,7 +765,7 @@ void FortuneWheel::cbClose(eng::Ref* sender) {
 
 void FortuneWheel::onOfferWall(eng::Ref* sender) {
     (void)sender;
-    eng::Node* dlg = CreateGemPurchaseDialog();
+    eng::Node* dlg = CreateBuyGemsDialog();
     if (!dlg) return;
     addChild(dlg, kDialogZ);
     CALog("SHOW BUY GEAR");

@@ -27,6 +27,7 @@
 #include "progress/BestScoreMng.h"
 #include "progress/LevelMng.h"
 #include "progress/Statistics.h"
+#include "progress/UserData.h"
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -174,11 +175,6 @@ protected:
         waves_ = eng::autoreleased(new ScriptWaves);
         waves_->log = &log;
         levelSeams().newWaveMng = [this](XmlNode) -> LevelWaves* { return waves_.get(); };
-        gameSeams().userDataInt = [this](const std::string& k, int def) {
-            auto it = userData.find(k);
-            return it == userData.end() ? def : it->second;
-        };
-        gameSeams().userDataSetInt = [this](const std::string& k, int v) { userData[k] = v; };
         BattleSeams& s = battleSeams();
         s.newDialog = [this](int slot) -> Dialog* {
             auto* d = new SlotDlg;
@@ -264,7 +260,6 @@ protected:
     }
 
     std::string log, dir_;
-    std::map<std::string, int> userData;
     eng::RefPtr<ScriptWaves> waves_;
     HelloEvents* battle_ = nullptr;
 
@@ -655,8 +650,8 @@ TEST_F(BattleScene, EntryShowsTheHeroTutorialOnceAndARestoredBattleStartsPaused)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.startPage << c.owned << c.tutorSeen << c.pageShows << c.gameStart);
-        userData.clear();
-        if (c.tutorSeen) userData["shownHeroTutor"] = 1;
+        ud_set_int(c.tutorSeen, "shownHeroTutor");
+        ASSERT_TRUE(ud_serialize());
         levelSeams().heroOwned = [&c] { return c.owned; };
         bool showing = false;
         battleSeams().showHelp = [&](int page, eng::Node*) {
@@ -676,8 +671,9 @@ TEST_F(BattleScene, EntryShowsTheHeroTutorialOnceAndARestoredBattleStartsPaused)
         EXPECT_EQ(take(), c.log);
         EXPECT_EQ(IsGamePaused(), c.paused);
         EXPECT_EQ(game().getGameStart(), showing ? c.gameStart : GameStartNone);
-        // The hero tutorial is due only once.
-        EXPECT_EQ(userData.count("shownHeroTutor") == 1, c.owned || c.tutorSeen);
+        // The hero tutorial is due only once, and that is on disk.
+        UserData::getInstance().reload();
+        EXPECT_EQ(ud_get_int("shownHeroTutor", 0), int(c.owned || c.tutorSeen));
         eng::Director::reset();
         DlgMng::getInstance().clear();
         game().gameInfo()->setLoadedLevel(nullptr);

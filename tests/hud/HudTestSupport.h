@@ -12,7 +12,6 @@
 #include "battle/BattleSeams.h"
 #include "battle/Field.h"
 #include "battle/Game.h"
-#include "battle/GameSeams.h"
 #include "battle/LevelSeams.h"
 #include "battle/World.h"
 #include "data/AtlasMng.h"
@@ -87,11 +86,9 @@ struct HudBattleEnv {
         eng::FileUtils::instance().setWritablePath(dir + "/home/files/");
         resetCaches();
         reloadStores();
-        savedGame_ = gameSeams();
         savedLevel_ = levelSeams();
         savedBattle_ = battleSeams();
         savedPlayer_ = playerSeams();
-        gameSeams() = GameSeams{};
         levelSeams() = LevelSeams{};
         battleSeams() = BattleSeams{};
         playerSeams() = PlayerSeams{};
@@ -124,7 +121,6 @@ struct HudBattleEnv {
         g.gameInfo()->setLoadedLevel(nullptr);
         g.setWorld(nullptr);
         g.setGameStart(GameStartNone);
-        gameSeams() = savedGame_;
         levelSeams() = savedLevel_;
         battleSeams() = savedBattle_;
         playerSeams() = savedPlayer_;
@@ -201,7 +197,6 @@ struct HudBattleEnv {
 private:
     std::vector<std::string> savedPaths_;
     std::string savedWritable_;
-    GameSeams savedGame_;
     LevelSeams savedLevel_;
     BattleSeams savedBattle_;
     PlayerSeams savedPlayer_;

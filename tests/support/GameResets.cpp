@@ -70,11 +70,7 @@ const TestReset kResets[] = {
          RoadMng::getInstance().clear();
      }},
     {"hook tables", [] { clearHooks(); }},
-    {"enemy definitions",
-     [] {
-         EnemyInfoMng::getInstance().clear();
-         EnemyInfo::setGearModifierSource(nullptr);
-     }},
+    {"enemy definitions", [] { EnemyInfoMng::getInstance().clear(); }},
     {"server requests",
      [] {
          ServerTimeMng::getInstance()->reset();
