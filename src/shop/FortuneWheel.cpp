@@ -364,37 +364,20 @@ void FortuneWheel::updateAllItems() {
     items_ = itemsForSpin(XmlDB::getInstance()->getDoc(XmlDBFortune), twistCount());
 }
 
-void FortuneWheel::fillItems() {
-    if (items_.size() >= size_t(kSectors)) return;
-    Item* fill = fallbackPrize();
-    if (!fill) {
-        CALog("FortuneWheel: no prize to fill the wheel with");
-        return;
-    }
-    CALog("FortuneWheel: %d prizes, filled to %d", int(items_.size()), kSectors);
-    bool winnable = false;
-    for (const auto& fi : items_)
-        winnable = winnable || fi->getCanWin();
-    // The filler wins only where nothing of the set can.
-    while (items_.size() < size_t(kSectors)) {
-        items_.emplace_back(new FortuneItem(fill, !winnable));
-        items_.back()->release();
-    }
-}
-
-bool FortuneWheel::haveWinItem() const {
-    for (size_t i = 0; i < items_.size() && i < size_t(kSectors); ++i)
-        if (items_[i]->getCanWin()) return true;
+namespace {
+bool winnerOnWheel(const FortuneList& items) {
+    for (size_t i = 0; i < items.size() && i < size_t(FortuneWheel::kSectors); ++i)
+        if (items[i]->getCanWin()) return true;
     return false;
 }
 
-void FortuneWheel::checkWinItems() {
-    int k = ItemMng::getInstance()->isPurchased(kHeroItem) ? -1 : twistCount();
+void markWinners(FortuneList& items, int spinCount, int heroSpin) {
+    int k = ItemMng::getInstance()->isPurchased(FortuneWheel::kHeroItem) ? -1 : spinCount;
     FortuneItem* lastGems = nullptr;
     bool met = false;
-    for (const auto& fi : items_) {
-        if (k == heroSpin_) {
-            fi->setCanWin(fi->getItem() && fi->getItem()->getItemID() == kHeroItem);
+    for (const auto& fi : items) {
+        if (k == heroSpin) {
+            fi->setCanWin(fi->getItem() && fi->getItem()->getItemID() == FortuneWheel::kHeroItem);
             met = met || fi->getCanWin();
             continue;
         }
@@ -411,36 +394,71 @@ void FortuneWheel::checkWinItems() {
     // Nothing on the wheel can be won (no gems either): any repeatable prize becomes the
     // prize, so a spin always ends.
     if (!met)
-        for (const auto& fi : items_)
+        for (const auto& fi : items)
             if (fi->getItem() && fi->getItem()->getType() == Item::kRepeatable) {
                 fi->setCanWin(true);
                 break;
             }
 }
 
-void FortuneWheel::shuffleItems() {
-    int n = int(items_.size());
-    for (int i = 0; i < n; ++i) {
-        int a = eng::randomInt(0, n - 1), b = eng::randomInt(0, n - 1);
-        std::swap(items_[size_t(a)], items_[size_t(b)]);
+void fillUp(FortuneList& items) {
+    if (items.size() >= size_t(FortuneWheel::kSectors)) return;
+    Item* fill = FortuneWheel::fallbackPrize();
+    if (!fill) {
+        CALog("FortuneWheel: no prize to fill the wheel with");
+        return;
+    }
+    CALog("FortuneWheel: %d prizes, filled to %d", int(items.size()), FortuneWheel::kSectors);
+    bool winnable = false;
+    for (const auto& fi : items)
+        winnable = winnable || fi->getCanWin();
+    // The filler wins only where nothing of the set can.
+    while (items.size() < size_t(FortuneWheel::kSectors)) {
+        items.emplace_back(new FortuneItem(fill, !winnable));
+        items.back()->release();
     }
 }
 
-void FortuneWheel::sortItems() {
-    checkWinItems();
+void shuffle(FortuneList& items) {
+    int n = int(items.size());
+    for (int i = 0; i < n; ++i) {
+        int a = eng::randomInt(0, n - 1), b = eng::randomInt(0, n - 1);
+        std::swap(items[size_t(a)], items[size_t(b)]);
+    }
+}
+} // namespace
+
+void FortuneWheel::arrangeSectors(FortuneList& items, int spinCount, int heroSpin) {
+    markWinners(items, spinCount, heroSpin);
     // Eight sectors always: a short set is filled up with a prize that can be won again.
-    fillItems();
-    if (items_.empty()) return;
-    shuffleItems();
-    for (int i = 0; i < kMaxShuffles && !haveWinItem(); ++i)
-        shuffleItems();
-    if (haveWinItem()) return;
+    fillUp(items);
+    if (items.empty()) return;
+    shuffle(items);
+    for (int i = 0; i < kMaxShuffles && !winnerOnWheel(items); ++i)
+        shuffle(items);
+    if (winnerOnWheel(items)) return;
     // Bad luck or a winner only behind the first eight: move one onto the wheel.
-    for (size_t i = size_t(kSectors); i < items_.size(); ++i)
-        if (items_[i]->getCanWin()) {
-            std::swap(items_[i], items_[size_t(eng::randomInt(0, kSectors - 1))]);
+    for (size_t i = size_t(kSectors); i < items.size(); ++i)
+        if (items[i]->getCanWin()) {
+            std::swap(items[i], items[size_t(eng::randomInt(0, kSectors - 1))]);
             return;
         }
+}
+
+bool FortuneWheel::haveWinItem() const {
+    return winnerOnWheel(items_);
+}
+
+void FortuneWheel::checkWinItems() {
+    markWinners(items_, twistCount(), heroSpin_);
+}
+
+void FortuneWheel::shuffleItems() {
+    shuffle(items_);
+}
+
+void FortuneWheel::sortItems() {
+    arrangeSectors(items_, twistCount(), heroSpin_);
 }
 
 void FortuneWheel::updateWheel() {

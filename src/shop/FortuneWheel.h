@@ -8,6 +8,7 @@
 #include "gui/Scene.h"
 #include "render/Sprite.h"
 #include "shop/Item.h"
+#include "shop/ItemMng.h"
 #include "text/LabelTTF.h"
 #include "ui/MenuItem.h"
 #include <cstdint>
@@ -98,7 +99,7 @@ public:
                          kPicturesTag = 4;
     static constexpr int kSpinActionTag = 1;
     static constexpr int kDialogZ = 100, kWaitZ = 32, kArrowZ = 8, kSectorZ = 5, kBadgeZ = 6;
-    static constexpr int kHeroItem = 234;
+    static constexpr int kHeroItem = ItemHero;
     // Tries before the shuffle and the draw take the sure way instead of another random one.
     static constexpr int kMaxShuffles = 64, kMaxDraws = 64;
     static constexpr float kSpinTime = 5, kSpinDelay = 0.5f;
@@ -126,7 +127,6 @@ public:
     void updateAllItems();
     void sortItems();
     void checkWinItems();
-    void fillItems();
     void shuffleItems();
     bool haveWinItem() const;
     void updateItemsUI();
@@ -174,6 +174,11 @@ public:
     static FortuneList itemsForSpin(XmlNode doc, int spinCount);
     // A prize that can always be won: a repeatable item of the catalogue, gem prizes first.
     static Item* fallbackPrize();
+    // Marks the winnable sectors (the hero on the hero's spin; else the set's own marks, or
+    // the last gem prize, or any repeatable prize), fills a short set up to eight with the
+    // fallback prize and shuffles until a winner is among the first eight: a bounded number of
+    // times, then one is moved there. Ends for any set, winnable or not.
+    static void arrangeSectors(FortuneList& items, int spinCount, int heroSpin);
 
 private:
     void textsLater(float dt);

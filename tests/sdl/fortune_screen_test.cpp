@@ -24,6 +24,8 @@ protected:
         ud_set_bool(false, "watchedVideo");
         ud_set_bool(false, "item_234_purchased");
         ItemMng::getInstance()->createItems();
+        ItemMng::getInstance()->attach();          // on the bus, as from the start of the game
+        Stringss::getInstance().setLanguage("en"); // the offered languages, from the shipped game document
         LevelMng::getInstance()->reload();
         FortuneWheel::setClock([this] { return clock; });
         eng::randomSeed(7);
@@ -124,11 +126,11 @@ TEST_F(FortuneScreen, ASpinByTouchPaysThePrizeShowsItAndWaitsForTheNextSpin) {
 
     // The language changes while the prize is shown: the dialog follows it.
     Stringss::getInstance().setLanguage("de");
-    Event lang = CreateEvent(EventLanguageChanged);
-    SendEvent(&lang);
+    Event lang120 = CreateEvent(EventLanguageChanged);
+    SendEvent(&lang120);
     EXPECT_EQ(name->getString(), "Ein Beutel Edelsteine");
     Stringss::getInstance().setLanguage("en");
-    SendEvent(&lang);
+    SendEvent(&lang120);
 
     tap(512, 70); // under the dialog: the wheel's own button does not answer now
     EXPECT_TRUE(dlg->isShown());
@@ -149,6 +151,24 @@ TEST_F(FortuneScreen, ASpinByTouchPaysThePrizeShowsItAndWaitsForTheNextSpin) {
     frames(1);
     EXPECT_EQ(wheel->getState(), FortuneWheel::StateFree);
     EXPECT_EQ(spinText(wheel), "Spin");
+
+    // The longest texts of each language fit: the video button and its line.
+    ud_set_int(2, "twistNumCount");
+    for (const char* lang : {"en", "de", "ru"}) {
+        Stringss::getInstance().setLanguage(lang);
+        SendEvent(&lang120);
+        EXPECT_EQ(wheel->getState(), FortuneWheel::StateVideo);
+        eng::LabelTTF* label = wheel->getSpinLabel();
+        EXPECT_LT(label->getContentSize().width, wheel->getSpinButton()->getContentSize().width - 16)
+            << lang << " " << label->getString();
+        EXPECT_LT(wheel->getInfoLabel()->getContentSize().width, 1000) << wheel->getInfoLabel()->getString();
+        if (std::string(lang) == "ru") {
+            frames(1);
+            shoot("fortune_wheel_ru.png");
+        }
+    }
+    Stringss::getInstance().setLanguage("en");
+    SendEvent(&lang120);
 
     tap(944, 712); // close
     frames(1);
