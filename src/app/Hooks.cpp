@@ -4,11 +4,8 @@
 #include "battle/PlayerInfo.h"
 #include "battle/BattleSeams.h"
 #include "battle/LevelSeams.h"
-#include "data/Stringss.h"
-#include "data/Text.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyFactory.h"
-#include "enemies/EnemyInfo.h"
 #include "enemies/Gear.h"
 #include "enemies/SpawnPointers.h"
 #include "enemies/WaveMng.h"
@@ -19,38 +16,17 @@
 #include "hud/GameHUD.h"
 #include "hud/TowerMenu.h"
 #include "hud/TowerUpMenu.h"
-#include "towers/Tower.h"
-#include "towers/TowerRange.h"
 #include "paths/Road.h"
 #include "progress/AchieveMng.h"
-#include "progress/LevelMng.h"
-#include "progress/SaveGameMng.h"
-#include "progress/UserData.h"
-#include "shop/ItemMng.h"
 #include "towers/BaseBullet.h"
 #include "towers/BulletFactory.h"
 #include "towers/Tower.h"
 #include "towers/TowerFactory.h"
 #include "towers/TowerRange.h"
 
-namespace {
-constexpr int kMoneyItem = 300;
-constexpr int kHeroItem = 234;
-
-LevelInfo* levelInfo(int index) {
-    return LevelMng::getInstance()->getInfo(index);
-}
-} // namespace
-
 void installHooks() {
     LevelSeams& l = levelSeams();
     RoadMng::install(); // l.rebuildRoads
-    l.levelFile = [](int index) {
-        LevelInfo* info = levelInfo(index);
-        return info ? info->file() : std::string();
-    };
-    l.moneyModifier = [] { return ItemMng::getInstance()->ownedModifier(kMoneyItem); };
-    l.heroOwned = [] { return ItemMng::getInstance()->isPurchased(kHeroItem); };
     l.newWaveMng = [](XmlNode waves) -> LevelWaves* { return WaveMng::create(waves); };
     l.newTowerRange = [](XmlNode range) -> eng::Node* { return TowerRange::createFromXml(range); };
     l.restoreObject = [](int type, XmlNode obj) -> GameObj* {
@@ -60,7 +36,6 @@ void installHooks() {
         return nullptr;
     };
 
-    l.newTowerRange = [](XmlNode elem) -> eng::Node* { return TowerRange::createFromXml(elem); };
     // The hero, sent to where it stands: at rest.
     l.newHero = [](XmlNode heroBomber) -> GameObj* {
         Hero* h = Hero::newFromXml(heroBomber);
@@ -82,11 +57,6 @@ void installHooks() {
         if (slot == DlgDefeatRestart) return DefeatRestart::create();
         return nullptr;
     };
-    b.saveGame = [](int slot) { SaveGameMng::getInstance()->saveGame(slot); };
-    l.savedBattle = [](int slot) -> XmlNode {
-        SaveSlot* s = SaveGameMng::getInstance()->getSlot(slot);
-        return s && s->isSound() ? s->root() : nullptr;
-    };
     b.openTowerMenu = [](GameObj* tower) {
         DlgMng::getInstance().showUpgradeMenu(dynamic_cast<Tower*>(tower));
     };
@@ -98,7 +68,6 @@ void installHooks() {
         if (auto* gem = dynamic_cast<Gear*>(obj)) gem->use();
     };
 
-    l.ensureAchievements = [] { AchieveMng::getInstance(); };
     AchieveLossless::setShieldSource([]() -> float {
         PlayerInfo* p = Game::getInstance().playerInfo();
         return p ? p->shildInPercent() : 0.0f;
@@ -118,21 +87,15 @@ std::vector<HookState> hookStates() {
     const PlayerSeams& pl = playerSeams();
     // Beside each hook still empty: the folder whose subsystem fills it.
     return {
-        {"level.levelFile", bool(l.levelFile)},
-        {"level.moneyModifier", bool(l.moneyModifier)},
         {"level.newWaveMng", bool(l.newWaveMng)}, // enemies: waves
         {"level.newTowerRange", bool(l.newTowerRange)},
-        {"level.ensureAchievements", bool(l.ensureAchievements)}, // progress: achievements
-        {"level.heroOwned", bool(l.heroOwned)},
         {"level.newHero", bool(l.newHero)},
-        {"level.savedBattle", bool(l.savedBattle)}, // progress: saved games
         {"level.rebuildRoads", bool(l.rebuildRoads)},
         {"level.restoreObject", bool(l.restoreObject)}, // enemies, towers: saved objects
 
         {"battle.newDialog", bool(b.newDialog)},
         {"battle.newSpawnPointers", bool(b.newSpawnPointers)}, // enemies: spawn arrows
         {"battle.newBuyItem", bool(b.newBuyItem)},             // shop: in-battle purchase
-        {"battle.saveGame", bool(b.saveGame)},                 // progress: saved games
         {"battle.showHelp", bool(b.showHelp)},                 // hud: in-battle help
         {"battle.helpShowing", bool(b.helpShowing)},           // hud: in-battle help
         {"battle.setHelpNext", bool(b.setHelpNext)},           // hud: in-battle help

@@ -20,9 +20,11 @@
 #include "sound/SoundControl.h"
 #include "tilemap/TMXTiledMap.h"
 #include "progress/LevelMng.h"
+#include "progress/SaveGameMng.h"
 #include "progress/Statistics.h"
 #include "progress/UserData.h"
 #include "progress/UserRank.h"
+#include "shop/ItemMng.h"
 #include <algorithm>
 #include <initializer_list>
 
@@ -149,7 +151,7 @@ void HelloEvents::onEnter() {
     auto showHelp = [&](int page) { return s.showHelp && page > 0 && s.showHelp(page, this); };
     int start = level_ ? level_->getStartHelpPage() : -1;
     bool tutorShown = ud_get_int(kHeroTutorFlag, 0) != 0;
-    bool heroOwned = levelSeams().heroOwned && levelSeams().heroOwned();
+    bool heroOwned = ItemMng::getInstance()->isPurchased(ItemHero);
     if (!tutorShown && heroOwned) {
         if (start > 0) {
             if (showHelp(start)) {
@@ -209,7 +211,7 @@ void HelloEvents::update(float dt) {
     switch (state) {
     case WaveCompleted:
         unschedule(ENG_SCHEDULE(HelloEvents::update));
-        if (battleSeams().saveGame) battleSeams().saveGame(1);
+        SaveGameMng::getInstance()->saveGame(1);
         nextWave();
         break;
     case WaveWait:

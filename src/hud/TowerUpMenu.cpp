@@ -4,7 +4,6 @@
 #include "base/EventMng.h"
 #include "base/GamePause.h"
 #include "base/HostCalls.h"
-#include "battle/BattleSeams.h"
 #include "battle/Game.h"
 #include "data/AtlasMng.h"
 #include "data/Stringss.h"
@@ -17,6 +16,7 @@
 #include "hero/PlayerSeams.h"
 #include "hud/RangeCircle.h"
 #include "progress/Profile.h"
+#include "progress/SaveGameMng.h"
 #include "shop/Item.h"
 #include "shop/ItemMng.h"
 #include "sound/SoundControl.h"
@@ -278,8 +278,7 @@ void TowerUpMenu::gotoShop(float dt) {
         questionPause_ = false;
         GameResume(this, false);
     }
-    BattleSeams& s = battleSeams();
-    if (s.saveGame) s.saveGame(0);
+    SaveGameMng::getInstance()->saveGame(0);
     SoundControl::getInstance().stopAll();
     SceneMng::goShop();
     PlayerSeams& ps = playerSeams();

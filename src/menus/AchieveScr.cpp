@@ -229,6 +229,15 @@ void AchieveScr::loadingStep(int step) {
     }
 }
 
+void AchieveScr::onLoadFinish() {
+    schedule(ENG_SCHEDULE(AchieveScr::followList), 1.0f / 30);
+}
+
+void AchieveScr::followList(float dt) {
+    (void)dt;
+    syncSlider();
+}
+
 void AchieveScr::onExit() {
     CALog("AchieveScr::onExit");
     unscheduleAllSelectors();

@@ -72,6 +72,7 @@ public:
     bool init() override;
     XmlNode xmlRoot() override { return menuLayout("Achieve"); }
     void loadingStep(int step) override;
+    void onLoadFinish() override;
     void onExit() override;
     void keyBackClicked() override { callbackBack(nullptr); }
 
@@ -87,8 +88,10 @@ public:
     UIMenu* backMenu() const { return menu_; }
     Slider* slider() const;
 
+    // The slider follows the list, also while it glides after a finger let go.
+    void followList(float dt);
+
 private:
-    // The slider follows a list moved by a finger.
     void syncSlider();
 
     eng::RefPtr<AchieveScroller> list_; // held from its creation, a child from loading step 2

@@ -3,9 +3,7 @@
 #include "base/CBDelegate.h"
 #include "base/EventMng.h"
 #include "base/HostCalls.h"
-#include "battle/BattleSeams.h"
 #include "battle/Game.h"
-#include "battle/LevelSeams.h"
 #include "data/Stringss.h"
 #include "gui/ExitConfirm.h"
 #include "gui/GuiCallbacks.h"
@@ -18,6 +16,7 @@
 #include "menus/MenuLayout.h"
 #include "menus/PlayModeSelectorMenu.h"
 #include "menus/OptionsMenu.h"
+#include "progress/SaveGameMng.h"
 #include "progress/SocialAuth.h"
 #include "scene/Director.h"
 #include "sound/BackgroundMusic.h"
@@ -48,8 +47,8 @@ eng::Node* LayerMultiplexExtend::getPage(unsigned index) const {
 }
 
 bool savedBattleExists() {
-    const auto& saved = levelSeams().savedBattle;
-    return saved && saved(0) != nullptr;
+    SaveSlot* saved = SaveGameMng::getInstance()->getSlot(0);
+    return saved && saved->isSound();
 }
 
 namespace {
@@ -239,8 +238,8 @@ void MainMenu::onExtra(eng::Ref* sender) {
 
 void MainMenu::onShop(eng::Ref* sender) {
     (void)sender;
-    const auto& save = battleSeams().saveGame;
-    if (Game::getInstance().gameInfo() && Game::getInstance().gameInfo()->loadedLevelState() && save) save(0);
+    if (Game::getInstance().gameInfo() && Game::getInstance().gameInfo()->loadedLevelState())
+        SaveGameMng::getInstance()->saveGame(0);
     SoundControl::getInstance().stopAll();
     SceneMng::goShop();
 }

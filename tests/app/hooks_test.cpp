@@ -7,7 +7,6 @@
 #include "battle/LevelSeams.h"
 #include "enemies/EnemyInfo.h"
 #include "hero/PlayerSeams.h"
-#include "progress/ProgressTest.h"
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -83,26 +82,6 @@ TEST(Hooks, EveryTableOfTheTreeIsInTheStartUpFile) {
         }
     }
     EXPECT_EQ(listed.size(), tables) << "every table the start-up file names is found here";
-}
-
-using HooksFilled = ProgressTest;
-
-TEST_F(HooksFilled, FilledHooksReachTheirOwners) {
-    SavedTables saved;
-    game("<game><Levels><Level id=\"1\"><File>first</File></Level>"
-         "<Level id=\"2\"><File>second</File></Level></Levels></game>");
-    start();
-    levelSeams() = LevelSeams();
-    battleSeams() = BattleSeams();
-    installHooks();
-
-    const LevelSeams& l = levelSeams();
-    ASSERT_TRUE(l.levelFile && l.moneyModifier && l.heroOwned);
-    EXPECT_EQ("second", l.levelFile(1));
-    EXPECT_EQ("", l.levelFile(2));
-    EXPECT_EQ("", l.levelFile(-1));
-    EXPECT_FALSE(l.heroOwned());
-    EXPECT_DOUBLE_EQ(1, l.moneyModifier());
 }
 
 using HooksAtLaunch = AppFrameTest;

@@ -27,7 +27,11 @@
 #include "progress/BestScoreMng.h"
 #include "progress/LevelMng.h"
 #include "progress/Statistics.h"
+#include "progress/SaveGameMng.h"
 #include "progress/UserData.h"
+#include "shop/ItemMng.h"
+#include "support/TestPackage.h"
+#include <memory>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -64,8 +68,13 @@ public:
         *log += "next;";
         ++active;
     }
-    void serialize(XmlNode) override {}
+    // Each write of the battle into a slot; the count goes into the slot too.
+    void serialize(XmlNode waves) override {
+        *log += "save;";
+        xml_set_attr_int(waves, "save", ++saves);
+    }
     void deserialize(XmlNode) override {}
+    int saves = 0;
 };
 
 // A registry dialog that writes "show <slot>;" when shown.
@@ -165,7 +174,8 @@ protected:
         savedLevelSeams_ = levelSeams();
         levelSeams() = LevelSeams{};
         // The loader's level is the sample field, whatever the package's campaign lists first.
-        levelSeams().levelFile = [](int) { return std::string("sample01"); };
+        pkg_ = std::make_unique<TestPackage>();
+        pkg_->levels({"sample01"});
         savedBattleSeams_ = battleSeams();
         battleSeams() = BattleSeams{};
         DlgMng::getInstance().clear();
@@ -186,7 +196,6 @@ protected:
             }
             return eng::autoreleased(d);
         };
-        s.saveGame = [this](int slot) { log += "save " + std::to_string(slot) + ";"; };
         s.openTowerMenu = [this](GameObj* o) { log += "tower " + num(o->getPosition().x) + ";"; };
         s.collectGem = [this](GameObj* o) { log += "gem " + num(o->getPosition().x) + ";"; };
         s.tryUseAbility = [this](eng::Touch*) { log += "ability?;"; };
@@ -207,6 +216,7 @@ protected:
         game().setWorld(nullptr);
         levelSeams() = savedLevelSeams_;
         battleSeams() = savedBattleSeams_;
+        pkg_.reset();
         resetLevelCaches();
         eng::FileUtils::instance().setSearchPaths(savedPaths_);
         std::string cmd = "rm -rf '" + dir_ + "'";
@@ -214,6 +224,11 @@ protected:
         GameRulesTest::TearDown();
     }
     static void step(float dt) { eng::Director::instance().step(dt); }
+    // The count of the battle write that slot n holds on disk; -1 without one.
+    static int savedWrite(int n) {
+        eng::RefPtr<SaveSlot> s(SaveSlot::create(n));
+        return xml_attr_int(xml_child(s->root(), "Waves"), "save", -1);
+    }
 
     // The sample level loaded and handed to goGame; the battle has entered.
     HelloEvents* startBattle(const std::string& file = "sample01") {
@@ -268,6 +283,7 @@ private:
     std::vector<std::string> savedPaths_;
     LevelSeams savedLevelSeams_;
     BattleSeams savedBattleSeams_;
+    std::unique_ptr<TestPackage> pkg_;
     eng::LogSink savedSink_;
 };
 
@@ -367,7 +383,8 @@ TEST_F(BattleScene, AFinishedWaveSavesTheCheckpointAndWaitsUntilEvent29) {
     waves_->state = HelloEvents::WaveCompleted;
     step(0.25f);
     // Wave number 1 (the manager's 0 + 1), read before it advanced; level index 0 + 1.
-    EXPECT_EQ(take(), "tick 0.25;save 1;next;ev 105=1/0/1/1;ev 27;");
+    EXPECT_EQ(take(), "tick 0.25;save;next;ev 105=1/0/1/1;ev 27;");
+    EXPECT_EQ(savedWrite(1), waves_->saves) << "the checkpoint slot, on disk";
     EXPECT_FALSE(b->isWaveTickScheduled());
     EXPECT_TRUE(b->isWaitScheduled());
     // Waiting: the wave manager stands still, the world goes on.
@@ -429,7 +446,8 @@ TEST_F(BattleScene, TheLastWaveWonEndsTheLevelInVictory) {
         take();
         waves_->state = HelloEvents::WaveCompleted;
         step(0.25f);
-        EXPECT_EQ(take(), "tick 0.25;save 1;next;ev 50=0;ev 104=1/" + std::to_string(mode) + "/2/2;show 3;");
+        EXPECT_EQ(take(), "tick 0.25;save;next;ev 50=0;ev 104=1/" + std::to_string(mode) + "/2/2;show 3;");
+        EXPECT_EQ(savedWrite(1), waves_->saves) << "the checkpoint slot, on disk";
         // Passed with the stars of the lives kept, its record and best-score entry made.
         EXPECT_TRUE(LevelMng::getInstance()->isPassed(0));
         EXPECT_EQ(LevelMng::getInstance()->getEarnedStars(0), 3);
@@ -652,7 +670,8 @@ TEST_F(BattleScene, EntryShowsTheHeroTutorialOnceAndARestoredBattleStartsPaused)
                      << c.startPage << c.owned << c.tutorSeen << c.pageShows << c.gameStart);
         ud_set_int(c.tutorSeen, "shownHeroTutor");
         ASSERT_TRUE(ud_serialize());
-        levelSeams().heroOwned = [&c] { return c.owned; };
+        ud_set_bool(c.owned, genItemKey(ItemHero, "purchased"));
+        ItemMng::getInstance()->createItems();
         bool showing = false;
         battleSeams().showHelp = [&](int page, eng::Node*) {
             log += "help " + std::to_string(page) + ";";

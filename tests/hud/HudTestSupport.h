@@ -21,6 +21,7 @@
 #include "hero/PlayerSeams.h"
 #include "progress/LevelMng.h"
 #include "progress/Profile.h"
+#include "progress/SaveGameMng.h"
 #include "progress/UserData.h"
 #include "shop/ItemMng.h"
 #include "towers/TowerRange.h"
@@ -99,7 +100,6 @@ struct HudBattleEnv {
         g.playerInfo()->setMoney(0);
         waves = eng::autoreleased(new HudWaves);
         levelSeams().newWaveMng = [this](XmlNode) -> LevelWaves* { return waves.get(); };
-        levelSeams().heroOwned = [] { return ItemMng::getInstance()->isPurchased(234); };
         levelSeams().newTowerRange = [](XmlNode e) -> eng::Node* { return TowerRange::createFromXml(e); };
         battleSeams().newDialog = [](int slot) -> Dialog* {
             if (slot == DlgHud) return GameHUD::create();
@@ -136,9 +136,10 @@ struct HudBattleEnv {
         if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir.c_str());
     }
 
-    // The profile, user data and items read again from the current folders.
+    // The profile, user data, items and saved battles read again from the current folders.
     static void reloadStores() {
         UserData::getInstance().reload();
+        SaveGameMng::getInstance()->reload();
         ItemMng::getInstance()->createItems();
         ItemMng::getInstance()->attach();
         LevelMng::getInstance()->reload();

@@ -18,7 +18,8 @@ class AwardsScreens : public MenuScreens {
 protected:
     void SetUp() override {
         MenuScreens::SetUp();
-        AchieveMng::getInstance()->reload(); // the shipped achievements
+        Stringss::getInstance().setLanguage("en");
+        AchieveMng::getInstance()->reload(); // the shipped achievements, in English
         AchieveMng::getInstance()->resetLocal();
     }
     void TearDown() override {
@@ -210,7 +211,10 @@ TEST_F(AwardsScreens, TheSliderAndAFingerMoveTheListAndTheBackKeyLeaves) {
     EXPECT_FLOAT_EQ(slider->getValue(), 1);
     EXPECT_FLOAT_EQ(list->scroll(), top);
 
-    // A finger drags the list up by 150 points: it follows, and so does the slider.
+    // A finger drags the list up by 150 points over a second: it follows, and so does the
+    // slider.
+    static int64_t now = 0;
+    ScrollEx::setClock([] { return now; });
     eng::Director& d = eng::Director::instance();
     auto fingerAt = [](float y) { return eng::Vec2((480 + delta()) * scale(), (768 - y) * scale()); };
     d.handleTouch(eng::TouchPhase::Began, 1, fingerAt(300));
@@ -218,7 +222,13 @@ TEST_F(AwardsScreens, TheSliderAndAFingerMoveTheListAndTheBackKeyLeaves) {
     d.handleTouch(eng::TouchPhase::Moved, 1, fingerAt(450));
     EXPECT_NEAR(list->scroll(), top + 150, 1);
     EXPECT_NEAR(slider->getValue(), 1 - 150 / list->maxLen(), 0.01);
+    now += 1000000;
     d.handleTouch(eng::TouchPhase::Ended, 1, fingerAt(450));
+    ScrollEx::setClock(nullptr);
+    frames(30); // let go slowly: it glides to the nearest entry, the slider with it
+    float span = 92 + AchieveScroller::kItemBorder;
+    EXPECT_FLOAT_EQ(list->scroll(), -8 * span); // the entry nearest to where it was let go
+    EXPECT_NEAR(slider->getValue(), -list->scroll() / list->maxLen(), 0.001);
 
     pressEscape();
     EXPECT_EQ(SceneMng::curScene(), SceneMainMenu);

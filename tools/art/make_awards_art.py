@@ -245,8 +245,8 @@ def trophy(w, h):
     gold, dark, hi = (232, 186, 64, 255), (150, 98, 22, 255), (255, 236, 150, 255)
     # handles
     for s in (-1, 1):
-        d.arc(box(cx + s * 48 - 26, 26, cx + s * 48 + 26, 90), 90 if s > 0 else 270, 270 if s > 0 else 90,
-              fill=dark, width=8 * SS)
+        d.arc(box(cx + s * 50 - 22, 22, cx + s * 50 + 22, 84), 270 if s > 0 else 90, 90 if s > 0 else 270,
+              fill=dark, width=7 * SS)
     d.pieslice(box(cx - 52, -30, cx + 52, 110), 0, 180, fill=gold)
     d.rectangle(box(cx - 52, 14, cx + 52, 42), fill=gold)
     d.pieslice(box(cx - 40, -8, cx + 40, 96), 20, 80, fill=hi)
@@ -266,9 +266,9 @@ def trophy_button(w, selected):
     d.ellipse(box(2, 4, w - 2, w), fill=(0, 0, 0, 90))
     d.ellipse(box(2, 2, w - 2, w - 4), fill=(70, 130, 80, 255) if not selected else (92, 160, 100, 255),
               outline=ring, width=4 * SS)
-    small = trophy(120, 180).resize((int(w * 0.44), int(w * 0.66)), Image.LANCZOS)
+    small = trophy(150, 180).resize((int(w * 0.55), int(w * 0.66)), Image.LANCZOS)
     img = done(img)
-    img.alpha_composite(small, (int(w * 0.28), int(w * 0.15)))
+    img.alpha_composite(small, (int(w * 0.225), int(w * 0.15)))
     return img
 
 
@@ -305,7 +305,7 @@ def main():
     sheet.add("a0.png", locked_medal())
     for name, metal, colors, emblem in MEDALS:
         sheet.add(name, medal(metal, colors, emblem))
-    sheet.add("awards_trophy.png", trophy(120, 180).resize((64, 96), Image.LANCZOS))
+    sheet.add("awards_trophy.png", trophy(150, 180).resize((80, 96), Image.LANCZOS))
     sheet.add("btn_trophy.png", trophy_button(92, False))
     sheet.add("btn_trophy_sel.png", trophy_button(92, True))
     sheet.add("ach_thumb.png", slider_thumb(40, False))
