@@ -107,18 +107,23 @@ void setMenuPriority(eng::Node* root, int priority, int depth = 0) {
         setMenuPriority(c, priority, depth + 1);
 }
 
+void forEachLabelButton(eng::Node* root, const std::function<void(UIScaleLabelButton*)>& fn, int depth = 0) {
+    if (!root || depth > 32) return;
+    if (auto* b = dynamic_cast<UIScaleLabelButton*>(root)) fn(b);
+    for (eng::Node* c : root->getChildren())
+        forEachLabelButton(c, fn, depth + 1);
+}
+
 // Labels of changing length (a countdown, the same word in three languages) sit in the
 // middle of their buttons, a little above the buttons' shadow.
-void centreButtonLabels(eng::Node* root, int depth = 0) {
-    if (!root || depth > 32) return;
-    if (auto* b = dynamic_cast<UIScaleLabelButton*>(root))
+void centreButtonLabels(eng::Node* root) {
+    forEachLabelButton(root, [](UIScaleLabelButton* b) {
         if (eng::LabelTTF* l = b->getLabel()) {
             eng::Size sz = b->getContentSize();
             l->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
             b->setLabelOffset(eng::Vec2(sz.width / 2, sz.height / 2 + 2));
         }
-    for (eng::Node* c : root->getChildren())
-        centreButtonLabels(c, depth + 1);
+    });
 }
 
 eng::Node* childByTag(eng::Node* n, int tag) {
@@ -210,12 +215,16 @@ bool FortuneDlg::processEvent(Event* e) {
         if (prize_) show();
         return true;
     }
-    if (e->id == EventLanguageChanged && isShown()) updateTexts();
+    if (e->id == EventLanguageChanged) updateTexts();
     return false;
 }
 
 void FortuneDlg::updateTexts() {
-    if (!content_ || !prize_) return;
+    if (!content_) return;
+    if (auto* heading = dynamic_cast<eng::LabelTTF*>(content_->getChildByTag(kHeadingTag)))
+        heading->setString(localized("fortune_won"));
+    forEachLabelButton(content_, [](UIScaleLabelButton* b) { b->setString(localized("fortune_collect")); });
+    if (!prize_) return;
     if (auto* name = dynamic_cast<eng::LabelTTF*>(content_->getChildByTag(kNameTag)))
         name->setString(prize_->getName());
     if (auto* desc = dynamic_cast<eng::LabelTTF*>(content_->getChildByTag(kDescTag)))
@@ -225,11 +234,14 @@ void FortuneDlg::updateTexts() {
 void FortuneDlg::show() {
     if (!prize_) return;
     if (eng::Node* holder = childByTag(content_, kPictureTag)) {
+        // The new picture takes the place and size of the one it replaces.
         eng::Node* old = holder->getChildByTag(kPictureTag);
         eng::Vec2 pos = old ? old->getPosition() : eng::Vec2();
+        float scale = old ? old->getScaleX() : 1;
         if (old) holder->removeChild(old);
         if (eng::Sprite* icon = createSprite(prize_->getIcon())) {
             icon->setPosition(pos);
+            icon->setScale(scale);
             holder->addChild(icon, 0, kPictureTag);
         }
     }
@@ -817,6 +829,8 @@ bool FortuneWheel::processEvent(Event* e) {
         return true;
     case EventLanguageChanged:
         // The items were refreshed in place; the sectors keep their prizes.
+        if (auto* title = dynamic_cast<eng::LabelTTF*>(childByTag(getChildByTag(kRootTag), kTitleTag)))
+            title->setString(localized("fortune_title"));
         updateTexts();
         return false;
     default:

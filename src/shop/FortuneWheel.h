@@ -66,7 +66,7 @@ class FortuneWheel;
 // The prize dialog shown when the arrow stops.
 class FortuneDlg : public Dialog, public EventObject {
 public:
-    static constexpr int kContentTag = 3, kPictureTag = 1, kNameTag = 4, kDescTag = 2;
+    static constexpr int kContentTag = 3, kPictureTag = 1, kNameTag = 4, kDescTag = 2, kHeadingTag = 5;
 
     static FortuneDlg* create();
     bool init() override;
@@ -95,8 +95,8 @@ public:
     // Wheel states.
     enum State { StateWait = 0, StateFree = 1, StateVideo = 2 };
     static constexpr int kSectors = 8;
-    static constexpr int kRootTag = 1, kCentreTag = 60, kInfoTag = 22, kButtonsTag = 2, kSpinTag = 90,
-                         kPicturesTag = 4;
+    static constexpr int kRootTag = 1, kCentreTag = 60, kTitleTag = 21, kInfoTag = 22, kButtonsTag = 2,
+                         kSpinTag = 90, kPicturesTag = 4;
     static constexpr int kSpinActionTag = 1;
     static constexpr int kDialogZ = 100, kWaitZ = 32, kArrowZ = 8, kSectorZ = 5, kBadgeZ = 6;
     static constexpr int kHeroItem = ItemHero;

@@ -162,6 +162,10 @@ TEST_F(FortuneScreen, ASpinByTouchPaysThePrizeShowsItAndWaitsForTheNextSpin) {
         EXPECT_LT(label->getContentSize().width, wheel->getSpinButton()->getContentSize().width - 16)
             << lang << " " << label->getString();
         EXPECT_LT(wheel->getInfoLabel()->getContentSize().width, 1000) << wheel->getInfoLabel()->getString();
+        auto* title = dynamic_cast<eng::LabelTTF*>(
+            wheel->getChildByTag(FortuneWheel::kRootTag)->getChildByTag(FortuneWheel::kTitleTag));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->getString(), aliasToText(std::string("fortune_title"))) << lang;
         if (std::string(lang) == "ru") {
             frames(1);
             shoot("fortune_wheel_ru.png");
