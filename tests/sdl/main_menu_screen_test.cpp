@@ -174,3 +174,25 @@ TEST_F(MainMenuScreen, EveryButtonLabelFitsInEachLanguage) {
         }
     }
 }
+
+TEST_F(MainMenuScreen, PictureGrowsToCoverScreensWiderThanItself) {
+    // 21:9, then the 16:9 the picture covers as it is.
+    for (eng::Size frame : {eng::Size(2520, 1080), eng::Size(1136, 640)}) {
+        float w = frame.width;
+        eng::Director::instance().setFrameSize(frame);
+        MainMenu* menu = open();
+        ASSERT_NE(menu, nullptr);
+        eng::Node* pic = menu->getChildByTag(MainMenu::kPictureTag);
+        ASSERT_NE(pic, nullptr);
+        eng::Size win = eng::Director::instance().getWinSize();
+        eng::Rect box = pic->boundingBox();
+        eng::Vec2 origin = menu->convertToWorldSpace(box.origin);
+        EXPECT_LE(origin.x, 0.5f) << w;
+        EXPECT_GE(origin.x + box.size.width, win.width - 0.5f) << w;
+        EXPECT_LE(origin.y, 0.5f) << w;
+        EXPECT_GE(origin.y + box.size.height, win.height - 0.5f) << w;
+        if (w < 2000) {
+            EXPECT_FLOAT_EQ(pic->getScale(), 1) << "no larger than needed";
+        }
+    }
+}
