@@ -11,6 +11,7 @@
 #include "menus/CampaignScreen.h"
 #include "menus/LevelSelect.h"
 #include "menus/MainMenu.h"
+#include "shop/FortuneWheel.h"
 #include "shop/Shop.h"
 #include "shop/ShopBuyGear.h"
 
@@ -73,11 +74,11 @@ eng::Node* CreateResumeLoader(int slot) {
 }
 
 eng::Node* CreateFortuneWheel() {
-    return nullptr;
+    return FortuneWheel::create();
 }
 
 bool FortuneWheelDue() {
-    return false;
+    return FortuneWheel::needShowFortune();
 }
 eng::Node* CreateBuyGemsDialog() {
     return GemShopLayer::create();
