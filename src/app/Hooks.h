@@ -1,8 +1,8 @@
 #pragma once
-// The one place that fills the hook tables (battle/GameSeams.h, battle/LevelSeams.h,
-// battle/BattleSeams.h, progress/ProgressSeams.h, enemies/EnemySeams.h). A hook is
-// scaffolding for a subsystem that is not built yet: when its owner lands, the caller calls
-// the owner directly and the hook goes, from the table and from Hooks.cpp.
+// The one place that fills the hook tables (battle/LevelSeams.h, battle/BattleSeams.h,
+// hero/PlayerSeams.h). A hook is scaffolding for a subsystem that is not built yet: when its
+// owner lands, the caller calls the owner directly and the hook goes, from the table and from
+// Hooks.cpp. A hook stays only where a direct call would run against the folder order.
 #include <string>
 #include <vector>
 

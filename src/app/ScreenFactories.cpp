@@ -5,6 +5,8 @@
 #include "app/SplashScreen.h"
 #include "battle/BattleScene.h"
 #include "battle/LevelLoader.h"
+#include "menus/AchieveScr.h"
+#include "menus/CampaignScreen.h"
 #include "menus/LevelSelect.h"
 #include "menus/MainMenu.h"
 
@@ -30,7 +32,7 @@ eng::Node* CreateGame() {
 }
 
 eng::Node* CreateCampaign() {
-    return emptyScreen();
+    return makeScreen<CampaignScreen>();
 }
 eng::Node* CreateSurvival() {
     return makeScreen<LevelSelect>();
@@ -45,7 +47,7 @@ eng::Node* CreateHelp() {
     return emptyScreen();
 }
 eng::Node* CreateAchieve() {
-    return emptyScreen();
+    return makeScreen<AchieveScr>();
 }
 eng::Node* CreateShop() {
     return emptyScreen();
@@ -63,5 +65,12 @@ eng::Node* CreateResumeLoader(int slot) {
 }
 
 eng::Node* CreateFortuneWheel() {
+    return nullptr;
+}
+
+bool FortuneWheelDue() {
+    return false;
+}
+eng::Node* CreateBuyGemsDialog() {
     return nullptr;
 }

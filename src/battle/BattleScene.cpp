@@ -9,7 +9,6 @@
 #include "battle/BattleSeams.h"
 #include "battle/Game.h"
 #include "battle/GameObj.h"
-#include "battle/GameSeams.h"
 #include "battle/LevelSeams.h"
 #include "battle/ScreenMath.h"
 #include "battle/World.h"
@@ -21,8 +20,11 @@
 #include "sound/SoundControl.h"
 #include "tilemap/TMXTiledMap.h"
 #include "progress/LevelMng.h"
+#include "progress/SaveGameMng.h"
 #include "progress/Statistics.h"
+#include "progress/UserData.h"
 #include "progress/UserRank.h"
+#include "shop/ItemMng.h"
 #include <algorithm>
 #include <initializer_list>
 
@@ -146,11 +148,10 @@ void HelloEvents::onEnter() {
     relayLevelRoads();
 
     BattleSeams& s = battleSeams();
-    GameSeams& gs = gameSeams();
     auto showHelp = [&](int page) { return s.showHelp && page > 0 && s.showHelp(page, this); };
     int start = level_ ? level_->getStartHelpPage() : -1;
-    bool tutorShown = gs.userDataInt && gs.userDataInt(kHeroTutorFlag, 0) != 0;
-    bool heroOwned = levelSeams().heroOwned && levelSeams().heroOwned();
+    bool tutorShown = ud_get_int(kHeroTutorFlag, 0) != 0;
+    bool heroOwned = ItemMng::getInstance()->isPurchased(ItemHero);
     if (!tutorShown && heroOwned) {
         if (start > 0) {
             if (showHelp(start)) {
@@ -161,7 +162,8 @@ void HelloEvents::onEnter() {
         } else {
             showHelp(kHeroTutorPage);
         }
-        if (gs.userDataSetInt) gs.userDataSetInt(kHeroTutorFlag, 1);
+        ud_set_int(1, kHeroTutorFlag);
+        ud_serialize();
     } else if (start > 0) {
         showHelp(start);
     }
@@ -209,7 +211,7 @@ void HelloEvents::update(float dt) {
     switch (state) {
     case WaveCompleted:
         unschedule(ENG_SCHEDULE(HelloEvents::update));
-        if (battleSeams().saveGame) battleSeams().saveGame(1);
+        SaveGameMng::getInstance()->saveGame(1);
         nextWave();
         break;
     case WaveWait:

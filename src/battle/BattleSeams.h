@@ -44,8 +44,6 @@ struct BattleSeams {
     // SpawnPointers and ShopBuyItem (autoreleased); empty or null: none.
     std::function<eng::Node*()> newSpawnPointers;
     std::function<eng::Node*()> newBuyItem;
-    // SaveGameMng::saveGame(slot); empty: nothing saved.
-    std::function<void(int slot)> saveGame;
     // GameHelpMng: show(page, host) answers whether a page is shown; isShow(); the page's
     // next link; reset(false) and nextPage() (the back key skips the tutorial). Empty: no
     // page shows.

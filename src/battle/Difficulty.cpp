@@ -1,5 +1,5 @@
 #include "battle/Difficulty.h"
-#include "battle/GameSeams.h"
+#include "data/Stringss.h"
 
 namespace {
 const char* const kKeys[3] = {"easy", "normal", "hard"};
@@ -19,8 +19,6 @@ const char* Difficulty::nameKey(int d) {
 std::string Difficulty::toString(int d) {
     std::string key = nameKey(d);
     if (key.empty()) return key;
-    const auto& lookup = gameSeams().localizedString;
-    if (!lookup) return key;
-    std::string text = lookup(key);
-    return text.empty() ? key : text;
+    Text* text = Stringss::getInstance().getString(key);
+    return text && !text->str().empty() ? text->str() : key;
 }

@@ -2,13 +2,14 @@
 #include "base/GameClock.h"
 #include "base/GamePause.h"
 #include "gui/WaveCountSource.h"
-#include "battle/GameSeams.h"
+#include "battle/LevelSeams.h"
 #include "battle/ScreenMath.h"
 #include "battle/World.h"
 #include "core/Random.h"
 #include "data/XmlDB.h"
 #include "tilemap/TMXTiledMap.h"
 #include "progress/Statistics.h"
+#include "progress/UserData.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -220,7 +221,7 @@ void Game::hideTowersGrid() {
 }
 
 void Game::rebuildEnemyPath(bool all) {
-    if (const auto& rebuild = gameSeams().rebuildRoads) rebuild(all ? 3 : 2);
+    if (const auto& rebuild = levelSeams().rebuildRoads) rebuild(all ? 3 : 2);
     IBattleWorld* w = world();
     if (!w) return;
     for (size_t i = 0; i < w->enemyCount(); ++i) {
@@ -295,16 +296,15 @@ std::string counterKey(const char* prefix, int levelId) {
 }
 
 int levelCounter(const char* prefix, int levelId) {
-    const auto& read = gameSeams().userDataInt;
-    return read ? read(counterKey(prefix, levelId), 0) : 0;
+    return ud_get_int(counterKey(prefix, levelId), 0);
 }
 
 void bumpLevelCounter(const char* prefix, int levelId) {
-    const auto& write = gameSeams().userDataSetInt;
-    if (!write) return;
     int n = levelCounter(prefix, levelId);
     if (n < 0) n = 0;
-    if (n < INT32_MAX) write(counterKey(prefix, levelId), n + 1);
+    if (n == INT32_MAX) return;
+    ud_set_int(n + 1, counterKey(prefix, levelId));
+    ud_serialize();
 }
 } // namespace
 

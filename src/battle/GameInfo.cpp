@@ -1,12 +1,11 @@
 #include "battle/GameInfo.h"
 #include "base/EventMng.h"
-#include "battle/GameSeams.h"
+#include "progress/LevelMng.h"
 #include <cmath>
 
 namespace {
 int catalogueLevels() {
-    const auto& count = gameSeams().levelsCount;
-    return count ? count() : 0;
+    return LevelMng::getInstance()->levelsCount();
 }
 } // namespace
 

@@ -12,6 +12,8 @@
 #include "data/XmlDB.h"
 #include "gui/AnimSprites.h"
 #include "gui/GuiXml.h"
+#include "progress/AchieveMng.h"
+#include "shop/ItemMng.h"
 #include "sound/BackgroundMusic.h"
 #include "sound/SoundControl.h"
 #include "tilemap/TMXTiledMap.h"
@@ -83,7 +85,7 @@ void Level::loadStep(int step) {
         music_ = xml_txt_str(xml_child(cfg_, "Music"));
         modifier_ = xml_txt_float(xml_child(cfg_, "Modifier"), 1);
         helpPage_ = xml_txt_int(xml_child(cfg_, "HelpPage"), -1);
-        if (levelSeams().moneyModifier) money_ *= levelSeams().moneyModifier();
+        money_ *= ItemMng::getInstance()->ownedModifier(ItemStartMoney);
         loadSheet("Images/mobs_0.plist");
         setProgress(1);
         break;
@@ -169,7 +171,7 @@ void Level::loadStep(int step) {
         break;
     }
     default:
-        if (levelSeams().ensureAchievements) levelSeams().ensureAchievements();
+        AchieveMng::getInstance()->attach(); // so that they hear the battle
         restored_ = false;
         loaded_ = true;
         break;
@@ -221,7 +223,7 @@ void Level::setHero(GameObj* hero) {
 
 void Level::createHero() {
     LevelSeams& s = levelSeams();
-    if (!s.heroOwned || !s.heroOwned() || !s.newHero || !world_) return;
+    if (!ItemMng::getInstance()->isPurchased(ItemHero) || !s.newHero || !world_) return;
     GameObj* hero = s.newHero(xml_child(XmlDB::getInstance()->getDoc(XmlDBEnemies), "HeroBomber"));
     if (!hero) return;
     eng::Size size = map_ ? map_->getContentSize() : eng::Size();

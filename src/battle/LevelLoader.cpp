@@ -11,16 +11,15 @@
 #include "gui/Widgets.h"
 #include "scene/Director.h"
 #include "progress/Statistics.h"
+#include "progress/LevelMng.h"
+#include "progress/SaveGameMng.h"
 #include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
 std::string levelFileOf(int index) {
-    if (levelSeams().levelFile) return levelSeams().levelFile(index);
-    XmlNode levels = xml_child(XmlDB::getInstance()->getDoc(XmlDBGame), "Levels");
-    return index < 0 ? std::string()
-                     : xml_txt_str(xml_child(xml_idx(xml_child(levels, "Level"), index), "File"));
+    return LevelMng::getInstance()->file(index);
 }
 
 void startLevelBattle() {
@@ -47,7 +46,8 @@ bool LevelLoader::init() {
 bool LevelLoader::initSerialize(int slot) {
     slot_ = slot;
     if (!initSimple()) return false;
-    saved_ = levelSeams().savedBattle ? levelSeams().savedBattle(slot) : nullptr;
+    SaveSlot* saved = SaveGameMng::getInstance()->getSlot(slot);
+    saved_ = saved && saved->isSound() ? saved->root() : nullptr;
     GameInfo* info = Game::getInstance().gameInfo();
     info->setLevel(xml_attr_int(saved_, "level", 0));
     initLoadScreen(levelFileOf(info->level()));

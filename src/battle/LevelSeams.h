@@ -32,28 +32,19 @@ public:
 };
 
 struct LevelSeams {
-    // LevelMng::file(index), the catalogue's document name; empty: the "File" text of the
-    // index-th "Levels"/"Level" of the game document.
-    std::function<std::string(int index)> levelFile;
-    // The "modifier" of shop item 300 when it is purchased and not locked; empty: 1.
-    std::function<double()> moneyModifier;
     // A wave manager built from the level's "Waves"/<mode> element (autoreleased); empty: none,
     // and the level answers wave 0 of 0, state 0, never completed.
     std::function<LevelWaves*(XmlNode waves)> newWaveMng;
     // The tower range indicator from the game document's "TowerRange" (autoreleased); empty:
     // none.
     std::function<eng::Node*(XmlNode towerRange)> newTowerRange;
-    // AchieveMng::getInstance(), so the achievements hear the battle; empty: nothing.
-    std::function<void()> ensureAchievements;
-    // Whether the hero item (id 234) is purchased; empty: false.
-    std::function<bool()> heroOwned;
     // The hero built from the enemies document's "HeroBomber" element, in state 1
     // (autoreleased); empty: none. The level places it and then sends it to its place.
     std::function<GameObj*(XmlNode heroBomber)> newHero;
-    // The one seam of saved battles: SaveGameMng::getSlot(slot)->root(), owned by the save
-    // manager; empty: none (the loader then starts level 0 with every saved value at its
-    // default).
-    std::function<XmlNode(int slot)> savedBattle;
+    // RoadMng::RebuildRoads(state): 3 every road, 2 the roads whose path is blocked; empty:
+    // no roads are laid again. Filled by the road network itself when it lays a map's roads.
+    // Stays a hook: paths/ lies above battle/.
+    std::function<void(int state)> rebuildRoads;
     // A saved object rebuilt by its factory from the "Obj" element and restored from it: type 0
     // BulletFactory::newBullet("name"), 1 EnemyFactory::newEnemy("name"), 2 newTower("tower")
     // (autoreleased); empty: none, and the object is skipped.

@@ -6,7 +6,6 @@
 #include "battle/Game.h"
 #include "enemies/EnemyDef.h"
 #include "enemies/EnemyFactory.h"
-#include "enemies/EnemySeams.h"
 #include "enemies/HealthBar.h"
 #include "enemies/Gear.h"
 #include "gui/AnimSprites.h"
@@ -17,11 +16,6 @@
 #include "progress/Statistics.h"
 #include <algorithm>
 #include <cmath>
-
-EnemySeams& enemySeams() {
-    static EnemySeams s;
-    return s;
-}
 
 const char* enemyStateName(int state) {
     static const char* const kNames[EnemyStateCount] = {"Idle", "Run", "Die",   "Resurrect",

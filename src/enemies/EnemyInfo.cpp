@@ -1,14 +1,8 @@
 #include "enemies/EnemyInfo.h"
 #include "data/XmlDB.h"
 #include "core/Random.h"
+#include "shop/ItemMng.h"
 #include <string>
-
-namespace {
-EnemyInfo::GearModifierSource& gearSource() {
-    static EnemyInfo::GearModifierSource s;
-    return s;
-}
-} // namespace
 
 EnemyInfo::EnemyInfo(XmlNode def) {
     v_.health = xml_txt_float(xml_child(def, "Health"), kHealth);
@@ -45,12 +39,8 @@ bool EnemyInfo::isDropGear() const {
     return dropsGear(eng::randomU32() >> 1, gearModifier(), v_.dropGear);
 }
 
-void EnemyInfo::setGearModifierSource(GearModifierSource source) {
-    gearSource() = std::move(source);
-}
-
 double EnemyInfo::gearModifier() {
-    return gearSource() ? gearSource()() : 1.0;
+    return ItemMng::getInstance()->ownedModifier(ItemGemDrops);
 }
 
 EnemyInfoMng& EnemyInfoMng::getInstance() {

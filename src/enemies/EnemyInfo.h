@@ -8,7 +8,6 @@
 #include "enemies/EnemyKinds.h"
 #include <bitset>
 #include <cstdint>
-#include <functional>
 #include <unordered_map>
 
 class EnemyInfo : public eng::Ref {
@@ -58,10 +57,7 @@ public:
     // 0 < r <= modifier * dropGear.
     static bool dropsGear(uint32_t draw31, double modifier, float dropGear);
 
-    // Where the gem-bonus modifier comes from (the shop's bonus item once the shop exists);
-    // without a source it is 1. An empty function removes it.
-    using GearModifierSource = std::function<double()>;
-    static void setGearModifierSource(GearModifierSource source);
+    // The gem-drop bonus: the modifier of the shop's gem-drop item while it is owned, else 1.
     static double gearModifier();
 
 private:

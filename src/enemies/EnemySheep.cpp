@@ -1,7 +1,7 @@
 #include "enemies/EnemySheep.h"
 #include "battle/Game.h"
 #include "enemies/EnemyDef.h"
-#include "enemies/EnemySeams.h"
+#include "shop/ItemMng.h"
 
 EnemySheep* EnemySheep::newFromXml(XmlNode def) {
     auto* e = new EnemySheep();
@@ -22,8 +22,7 @@ bool EnemySheep::initWithXml(XmlNode def) {
 
 void EnemySheep::kill() {
     if (isDead()) return;
-    const auto& active = enemySeams().itemActive;
-    if (itemId_ >= 0 && active && active(itemId_))
+    if (itemId_ >= 0 && ItemMng::getInstance()->isOwned(itemId_))
         Game::getInstance().addPlayerMoney(cash() / 100 * cashMod_);
     SoldierEnemy::kill();
 }

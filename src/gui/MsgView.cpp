@@ -6,6 +6,7 @@
 #include "data/XmlDB.h"
 #include "gui/GuiText.h"
 #include "gui/MsgBoard.h"
+#include "gui/Scene.h"
 #include "scene/Director.h"
 #include <vector>
 
@@ -35,6 +36,10 @@ bool MsgView::initWithXml(XmlNode e) {
     float h = eng::Director::instance().getWinSize().height;
     if (h > 1000 && getScale() != 0) finish_.y -= (h - 1000) / getScale();
     moveTime_ = shiftTime_ = xml_txt_float(xml_child(e, "Time"), 0.5f);
+
+    // The sheets of the icons its boards show (the medals), whatever screen it is on.
+    for (XmlNode a = xml_child(xml_child(e, "Assets"), "Atlas"); a; a = xml_next(a))
+        loadSceneAtlas(atlasPathOf(a));
 
     sfx_ = xml_txt_str(xml_child(e, "Sfx"));
     if (!sfx_.empty() && sfx_.find('/') == std::string::npos) sfx_ = "Sounds/" + sfx_;

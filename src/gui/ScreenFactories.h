@@ -39,3 +39,7 @@ eng::Node* CreateResumeLoader(int slot); // LevelLoader::newSerialize(slot)
 // The fortune wheel goes on top of the running screen; null when it cannot be built, and then
 // nothing is added.
 eng::Node* CreateFortuneWheel();
+// Whether a twist of the wheel is due now (the map opens the wheel by itself then).
+bool FortuneWheelDue();
+// The gem-purchase dialog, to be added over the running screen; null when it cannot be built.
+eng::Node* CreateBuyGemsDialog();

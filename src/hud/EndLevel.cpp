@@ -4,7 +4,6 @@
 #include "base/EventMng.h"
 #include "base/GamePause.h"
 #include "battle/BattleSaves.h"
-#include "battle/BattleSeams.h"
 #include "battle/Difficulty.h"
 #include "battle/Game.h"
 #include "data/StringsFormat.h"

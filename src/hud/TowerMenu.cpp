@@ -12,7 +12,6 @@
 #include "battle/Field.h"
 #include "battle/Game.h"
 #include "battle/GameObj.h"
-#include "battle/LevelSeams.h"
 #include "battle/ScreenMath.h"
 #include "battle/World.h"
 #include "data/GameCfg.h"
@@ -25,6 +24,7 @@
 #include "hero/AbilityBtn.h"
 #include "hero/Abilities.h"
 #include "progress/Profile.h"
+#include "progress/SaveGameMng.h"
 #include "render/ProgressTimer.h"
 #include "shop/ItemMng.h"
 #include "towers/CanBuildTower.h"
@@ -278,8 +278,7 @@ void TowerMenu::onOption(eng::Ref* sender) {
 void TowerMenu::onShop(eng::Ref* sender) {
     (void)sender;
     if (isModalDialogShown()) return;
-    BattleSeams& s = battleSeams();
-    if (s.saveGame) s.saveGame(0);
+    SaveGameMng::getInstance()->saveGame(0);
     SoundControl::getInstance().stopAll();
     SceneMng::goShop();
 }

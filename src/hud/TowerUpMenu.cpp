@@ -3,7 +3,7 @@
 #include "base/CALog.h"
 #include "base/EventMng.h"
 #include "base/GamePause.h"
-#include "battle/BattleSeams.h"
+#include "base/HostCalls.h"
 #include "battle/Game.h"
 #include "data/AtlasMng.h"
 #include "data/Stringss.h"
@@ -16,6 +16,7 @@
 #include "hero/PlayerSeams.h"
 #include "hud/RangeCircle.h"
 #include "progress/Profile.h"
+#include "progress/SaveGameMng.h"
 #include "shop/Item.h"
 #include "shop/ItemMng.h"
 #include "sound/SoundControl.h"
@@ -250,8 +251,7 @@ void TowerUpMenu::onShop(eng::Ref* sender) {
     (void)sender;
     Tower* t = tower();
     const TowerUpgradeInfo* next = t ? t->getNextUpgradeInfo() : nullptr;
-    PlayerSeams& ps = playerSeams();
-    if (!next || !ps.showAlert) return;
+    if (!next) return;
     XmlNode alert = xml_child(xmlRoot(), "alertTowerUp");
     Item* item = ItemMng::getInstance()->getItemByID(next->itemID());
     std::string msg = localized(alert, "msg");
@@ -259,8 +259,9 @@ void TowerUpMenu::onShop(eng::Ref* sender) {
         if (c == '@') c = 's';
     msg = formatText(msg, item ? item->getName() : std::string());
     // "No" answers with its own event, so the pause asked for here is always taken back.
-    ps.showAlert(EventUpgradeShopDeclined, EventShopFromUpgradeMenu, localized(alert, "title"), msg,
-                 localized(alert, "no"), localized(alert, "yes"));
+    std::string title = localized(alert, "title"), no = localized(alert, "no"), yes = localized(alert, "yes");
+    jshowAlert(EventUpgradeShopDeclined, EventShopFromUpgradeMenu, title.c_str(), msg.c_str(), no.c_str(),
+               yes.c_str());
     if (!IsGamePaused()) {
         GamePaused(this);
         questionPause_ = true;
@@ -277,8 +278,7 @@ void TowerUpMenu::gotoShop(float dt) {
         questionPause_ = false;
         GameResume(this, false);
     }
-    BattleSeams& s = battleSeams();
-    if (s.saveGame) s.saveGame(0);
+    SaveGameMng::getInstance()->saveGame(0);
     SoundControl::getInstance().stopAll();
     SceneMng::goShop();
     PlayerSeams& ps = playerSeams();

@@ -3,19 +3,20 @@
 #include "base/CBDelegate.h"
 #include "base/EventMng.h"
 #include "base/HostCalls.h"
-#include "battle/BattleSeams.h"
 #include "battle/Game.h"
-#include "battle/LevelSeams.h"
 #include "data/Stringss.h"
 #include "gui/ExitConfirm.h"
 #include "gui/GuiCallbacks.h"
 #include "gui/GuiText.h"
 #include "gui/Label.h"
+#include "gui/MsgView.h"
 #include "gui/SceneMng.h"
+#include "menus/AwardsMenu.h"
 #include "menus/GameOptions.h"
 #include "menus/MenuLayout.h"
 #include "menus/PlayModeSelectorMenu.h"
 #include "menus/OptionsMenu.h"
+#include "progress/SaveGameMng.h"
 #include "progress/SocialAuth.h"
 #include "scene/Director.h"
 #include "sound/BackgroundMusic.h"
@@ -46,8 +47,8 @@ eng::Node* LayerMultiplexExtend::getPage(unsigned index) const {
 }
 
 bool savedBattleExists() {
-    const auto& saved = levelSeams().savedBattle;
-    return saved && saved(0) != nullptr;
+    SaveSlot* saved = SaveGameMng::getInstance()->getSlot(0);
+    return saved && saved->isSound();
 }
 
 namespace {
@@ -69,6 +70,14 @@ std::string localized(const char* key) {
 }
 
 } // namespace
+
+void addMsgView(eng::Node* screen) {
+    if (!screen) return;
+    if (MsgView* mv = MsgView::create()) {
+        mv->setPosition(eng::Vec2(240, 275)); // where the battle has it: the layout's boards fit both
+        screen->addChild(mv, kMsgViewZ);
+    }
+}
 
 MainMenu::~MainMenu() {
     if (!eng::Director::exists()) return;
@@ -103,6 +112,7 @@ void MainMenu::loadingStep(int step) {
         GameOptions::create(); // autoreleased: gone at the end of the frame
         break;
     default:
+        addMsgView(this);
         music_ = xml_txt_str(xml_child(root_, "Music"));
         installBack();
         loaded_ = true;
@@ -191,8 +201,15 @@ void MainMenu::onOptions(eng::Ref* sender) {
 }
 
 void MainMenu::onTrophies(eng::Ref* sender) {
-    // The achievements dialog is not part of the game yet.
     (void)sender;
+    if (!loaded_) return;
+    // Opened again: the same dialog, its summary brought up to date.
+    for (eng::Node* c : getChildren())
+        if (auto* awards = dynamic_cast<AwardsMenu*>(c)) {
+            awards->show();
+            return;
+        }
+    openDialog<AwardsMenu>(this, kDialogZ);
 }
 
 void MainMenu::onHelp(eng::Ref* sender) {
@@ -221,8 +238,8 @@ void MainMenu::onExtra(eng::Ref* sender) {
 
 void MainMenu::onShop(eng::Ref* sender) {
     (void)sender;
-    const auto& save = battleSeams().saveGame;
-    if (Game::getInstance().gameInfo() && Game::getInstance().gameInfo()->loadedLevelState() && save) save(0);
+    if (Game::getInstance().gameInfo() && Game::getInstance().gameInfo()->loadedLevelState())
+        SaveGameMng::getInstance()->saveGame(0);
     SoundControl::getInstance().stopAll();
     SceneMng::goShop();
 }

@@ -24,6 +24,11 @@ private:
 // Whether a saved battle waits in slot 0.
 bool savedBattleExists();
 
+// Over every dialog of the menu screens.
+constexpr int kMsgViewZ = 64;
+// The notice boards of achievements reached while a menu screen is up.
+void addMsgView(eng::Node* screen);
+
 class MainMenu : public Scene, public EventObject {
 public:
     static constexpr int kUserNameTag = 1;

@@ -1,6 +1,6 @@
 #include "paths/Road.h"
 #include "battle/Field.h"
-#include "battle/GameSeams.h"
+#include "battle/LevelSeams.h"
 #include "core/Log.h"
 #include "paths/Travelers.h"
 #include "tilemap/TMXTiledMap.h"
@@ -137,5 +137,5 @@ void RoadMng::RebuildRoads(BuildState state) {
 }
 
 void RoadMng::install() {
-    gameSeams().rebuildRoads = [](int state) { RoadMng::getInstance().RebuildRoads(state); };
+    levelSeams().rebuildRoads = [](int state) { RoadMng::getInstance().RebuildRoads(state); };
 }

@@ -105,7 +105,7 @@ public:
     // The same with the state as a number, as the battle passes it (3 = BuildAll).
     void RebuildRoads(int state) { RebuildRoads(state == BuildAll ? BuildAll : BuildCheck); }
 
-    // Points the battle rules' road seam (gameSeams().rebuildRoads) at RebuildRoads. Done by
+    // Points the battle rules' road seam (levelSeams().rebuildRoads) at RebuildRoads. Done by
     // buildRoads, so every level that has roads reaches them; callable on its own too.
     static void install();
 

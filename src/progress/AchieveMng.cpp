@@ -63,6 +63,10 @@ void AchieveMng::playerChanged() {
     progressCount_ = 0;
 }
 
+void AchieveMng::attach() {
+    if (EventMng::getInstance().registrationCount(this) == 0) playerChanged();
+}
+
 void AchieveMng::loadFile(const std::string& name) {
     if (doc_) xml_free(doc_);
     doc_ = FS::decodeXmlFile(getFullFile(name), "root");

@@ -40,6 +40,8 @@ public:
     bool processEvent(Event* e) override;
     // Builds everything again from the definitions and the file (for tests and a new package).
     void reload() { playerChanged(); }
+    // Built again as reload() when no longer on the event bus (it was cleared); else nothing.
+    void attach();
     int fileWrites() const { return writes_; }
 
 private:

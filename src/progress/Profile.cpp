@@ -7,8 +7,8 @@
 #include "data/XmlTree.h"
 #include "data/XmlDB.h"
 #include "files/FileUtils.h"
+#include "progress/AchieveMng.h"
 #include "progress/LevelMng.h"
-#include "progress/ProgressSeams.h"
 #include "progress/UserData.h"
 #include "progress/ItemsView.h"
 #include <climits>
@@ -32,11 +32,6 @@ bool present(const std::string& p) {
 }
 
 } // namespace
-
-ProgressSeams& progressSeams() {
-    static ProgressSeams seams;
-    return seams;
-}
 
 // --- ProfileProtocol ---------------------------------------------------------------------
 
@@ -100,7 +95,7 @@ void ProfileProtocol::processAuth(const std::string& name) {
     auth_ = true;
     needShowReview_ = firstLogin_ && !LevelMng::getInstance()->isLocked(2);
     setUserName(name);
-    if (const auto& tell = progressSeams().achievementsPlayer) tell(name);
+    AchieveMng::getInstance()->setPlayer(name);
     Event e = CreateEvent(EventLoginProcessed, eventSender());
     SendEvent(&e);
     firstLogin_ = false;

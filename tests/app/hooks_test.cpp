@@ -4,15 +4,13 @@
 #include "app/AppDelegate.h"
 #include "app/Hooks.h"
 #include "battle/BattleSeams.h"
-#include "battle/GameSeams.h"
 #include "battle/LevelSeams.h"
 #include "enemies/EnemyInfo.h"
-#include "enemies/EnemySeams.h"
 #include "hero/PlayerSeams.h"
-#include "progress/ProgressTest.h"
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -32,31 +30,21 @@ size_t namedIn(const std::string& table) {
 
 // Keeps the process-wide tables as they were.
 struct SavedTables {
-    GameSeams game = gameSeams();
     LevelSeams level = levelSeams();
     BattleSeams battle = battleSeams();
-    ProgressSeams progress = progressSeams();
-    EnemySeams enemies = enemySeams();
     PlayerSeams player = playerSeams();
     ~SavedTables() {
-        enemySeams() = enemies;
-        EnemyInfo::setGearModifierSource(nullptr);
         playerSeams() = player;
-        gameSeams() = game;
         levelSeams() = level;
         battleSeams() = battle;
-        progressSeams() = progress;
     }
 };
 
 } // namespace
 
 TEST(Hooks, EveryHookOfEveryTableIsNamed) {
-    EXPECT_EQ(membersOf<GameSeams>(), namedIn("game"));
     EXPECT_EQ(membersOf<LevelSeams>(), namedIn("level"));
     EXPECT_EQ(membersOf<BattleSeams>(), namedIn("battle"));
-    EXPECT_EQ(membersOf<ProgressSeams>(), namedIn("progress"));
-    EXPECT_EQ(membersOf<EnemySeams>(), namedIn("enemies"));
     EXPECT_EQ(membersOf<PlayerSeams>(), namedIn("player"));
     std::map<std::string, int> seen;
     for (const HookState& h : hookStates())
@@ -75,7 +63,10 @@ TEST(Hooks, EveryTableOfTheTreeIsInTheStartUpFile) {
         return ss.str();
     };
     const std::string hooks = text(src / "app/Hooks.cpp");
-    int tables = 0;
+    std::set<std::string> listed; // the tables the start-up file names hooks of
+    for (const HookState& h : hookStates())
+        listed.insert(std::string(h.name).substr(0, std::string(h.name).find('.')));
+    size_t tables = 0;
     for (const auto& e : fs::recursive_directory_iterator(src)) {
         const std::string file = e.path().filename().string();
         if (file.size() < 9 || file.compare(file.size() - 7, 7, "Seams.h") != 0) continue;
@@ -90,37 +81,7 @@ TEST(Hooks, EveryTableOfTheTreeIsInTheStartUpFile) {
             EXPECT_NE(std::string::npos, hooks.find("= " + accessor + ";")) << accessor << " is not listed";
         }
     }
-    EXPECT_GE(tables, 6);
-}
-
-using HooksFilled = ProgressTest;
-
-TEST_F(HooksFilled, FilledHooksReachTheirOwners) {
-    SavedTables saved;
-    game("<game><Levels><Level id=\"1\"><File>first</File></Level>"
-         "<Level id=\"2\"><File>second</File></Level></Levels></game>");
-    start();
-    gameSeams() = GameSeams();
-    levelSeams() = LevelSeams();
-    battleSeams() = BattleSeams();
-    installHooks();
-
-    const GameSeams& g = gameSeams();
-    ASSERT_TRUE(g.userDataInt && g.userDataSetInt && g.levelsCount && g.rebuildRoads && g.localizedString);
-    EXPECT_EQ(2, g.levelsCount());
-    EXPECT_EQ(5, g.userDataInt("hookKey", 5));
-    g.userDataSetInt("hookKey", 7);
-    EXPECT_EQ(7, ud_get_int("hookKey", 0));
-    EXPECT_NE(std::string::npos, plain(ud()).find("hookKey")); // written at once
-    EXPECT_EQ(7, g.userDataInt("hookKey", 0));
-
-    const LevelSeams& l = levelSeams();
-    ASSERT_TRUE(l.levelFile && l.moneyModifier && l.heroOwned);
-    EXPECT_EQ("second", l.levelFile(1));
-    EXPECT_EQ("", l.levelFile(2));
-    EXPECT_EQ("", l.levelFile(-1));
-    EXPECT_FALSE(l.heroOwned());
-    EXPECT_DOUBLE_EQ(1, l.moneyModifier());
+    EXPECT_EQ(listed.size(), tables) << "every table the start-up file names is found here";
 }
 
 using HooksAtLaunch = AppFrameTest;
@@ -142,5 +103,5 @@ TEST_F(HooksAtLaunch, TheLaunchLogsEachEmptyHookOnce) {
         empty += !h.filled;
     }
     EXPECT_EQ(empty, lines);                  // and no line for a name outside the tables
-    EXPECT_EQ(0, logged["game.userDataInt"]); // filled by the application object
+    EXPECT_EQ(0, logged["level.newWaveMng"]); // filled by the application object
 }

@@ -4,7 +4,6 @@
 #include "scene/Layer.h"
 #include "files/FileUtils.h"
 #include "battle/Difficulty.h"
-#include "battle/GameSeams.h"
 #include "data/Stringss.h"
 #include "shop/ServerAddress.h"
 #include <cstdio>
@@ -138,14 +137,12 @@ TEST_F(LifecycleTest, NativeEntryPoints) {
 
 TEST_F(LifecycleTest, BattleRulesSpeakTheChosenLanguageOnceTheAppExists) {
     eng::FileUtils::instance().setSearchPaths({BH_ASSETS_DIR});
-    auto lookup = gameSeams().localizedString;
     AppDelegate app;
     Stringss::getInstance().reload();
     Stringss::getInstance().setLanguage("de");
     EXPECT_EQ(Difficulty::toString(0), "Leicht");
     Stringss::getInstance().setLanguage("en");
     EXPECT_EQ(Difficulty::toString(0), "Easy");
-    gameSeams().localizedString = lookup;
     eng::FileUtils::instance().setSearchPaths({});
     Stringss::getInstance().reload();
 }

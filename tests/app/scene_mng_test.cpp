@@ -141,9 +141,11 @@ TEST_F(SceneMngTest, SwitchHappensAtTheNextFrameAndReleasesTheOldScreen) {
     steps.clear();
     SceneMng::goAchieve();
     EXPECT_EQ(d.getRunningScene(), menu);
-    EXPECT_EQ(steps, "goAchieve;");
+    // The new screen is built at once (its own log lines follow); the old one stays.
+    EXPECT_EQ(steps.rfind("goAchieve;", 0), 0u) << steps;
+    EXPECT_EQ(steps.find("onExit;"), std::string::npos) << steps;
     d.step(0.125f);
-    EXPECT_EQ(steps, "goAchieve;onExit;destroyed;");
+    EXPECT_NE(steps.find("onExit;destroyed;"), std::string::npos) << steps;
     ASSERT_NE(d.getRunningScene(), nullptr);
     EXPECT_TRUE(d.getRunningScene()->isRunning());
 }

@@ -5,7 +5,6 @@
 #include "base/EventMng.h"
 #include "base/GamePause.h"
 #include "battle/Game.h"
-#include "battle/GameSeams.h"
 #include "scene/Director.h"
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -71,8 +70,6 @@ protected:
     void SetUp() override {
         eng::Director::reset();
         GameResume(nullptr, true);
-        savedSeams_ = gameSeams();
-        gameSeams() = GameSeams{};
         Game& g = game();
         savedTuning_ = g.tuning();
         g.setTuning(GameTuning{});
@@ -96,7 +93,6 @@ protected:
         g.resetGameValue();
         g.playerInfo()->attach();
         g.gameInfo()->attach();
-        gameSeams() = savedSeams_;
         GameResume(nullptr, true);
         eng::Director::reset();
     }
@@ -112,6 +108,5 @@ protected:
     BusLog* log_ = nullptr;
 
 private:
-    GameSeams savedSeams_;
     GameTuning savedTuning_;
 };

@@ -27,6 +27,11 @@
 #include "progress/BestScoreMng.h"
 #include "progress/LevelMng.h"
 #include "progress/Statistics.h"
+#include "progress/SaveGameMng.h"
+#include "progress/UserData.h"
+#include "shop/ItemMng.h"
+#include "support/TestPackage.h"
+#include <memory>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -63,8 +68,13 @@ public:
         *log += "next;";
         ++active;
     }
-    void serialize(XmlNode) override {}
+    // Each write of the battle into a slot; the count goes into the slot too.
+    void serialize(XmlNode waves) override {
+        *log += "save;";
+        xml_set_attr_int(waves, "save", ++saves);
+    }
     void deserialize(XmlNode) override {}
+    int saves = 0;
 };
 
 // A registry dialog that writes "show <slot>;" when shown.
@@ -164,7 +174,8 @@ protected:
         savedLevelSeams_ = levelSeams();
         levelSeams() = LevelSeams{};
         // The loader's level is the sample field, whatever the package's campaign lists first.
-        levelSeams().levelFile = [](int) { return std::string("sample01"); };
+        pkg_ = std::make_unique<TestPackage>();
+        pkg_->levels({"sample01"});
         savedBattleSeams_ = battleSeams();
         battleSeams() = BattleSeams{};
         DlgMng::getInstance().clear();
@@ -174,11 +185,6 @@ protected:
         waves_ = eng::autoreleased(new ScriptWaves);
         waves_->log = &log;
         levelSeams().newWaveMng = [this](XmlNode) -> LevelWaves* { return waves_.get(); };
-        gameSeams().userDataInt = [this](const std::string& k, int def) {
-            auto it = userData.find(k);
-            return it == userData.end() ? def : it->second;
-        };
-        gameSeams().userDataSetInt = [this](const std::string& k, int v) { userData[k] = v; };
         BattleSeams& s = battleSeams();
         s.newDialog = [this](int slot) -> Dialog* {
             auto* d = new SlotDlg;
@@ -190,7 +196,6 @@ protected:
             }
             return eng::autoreleased(d);
         };
-        s.saveGame = [this](int slot) { log += "save " + std::to_string(slot) + ";"; };
         s.openTowerMenu = [this](GameObj* o) { log += "tower " + num(o->getPosition().x) + ";"; };
         s.collectGem = [this](GameObj* o) { log += "gem " + num(o->getPosition().x) + ";"; };
         s.tryUseAbility = [this](eng::Touch*) { log += "ability?;"; };
@@ -211,6 +216,7 @@ protected:
         game().setWorld(nullptr);
         levelSeams() = savedLevelSeams_;
         battleSeams() = savedBattleSeams_;
+        pkg_.reset();
         resetLevelCaches();
         eng::FileUtils::instance().setSearchPaths(savedPaths_);
         std::string cmd = "rm -rf '" + dir_ + "'";
@@ -218,6 +224,11 @@ protected:
         GameRulesTest::TearDown();
     }
     static void step(float dt) { eng::Director::instance().step(dt); }
+    // The count of the battle write that slot n holds on disk; -1 without one.
+    static int savedWrite(int n) {
+        eng::RefPtr<SaveSlot> s(SaveSlot::create(n));
+        return xml_attr_int(xml_child(s->root(), "Waves"), "save", -1);
+    }
 
     // The sample level loaded and handed to goGame; the battle has entered.
     HelloEvents* startBattle(const std::string& file = "sample01") {
@@ -264,7 +275,6 @@ protected:
     }
 
     std::string log, dir_;
-    std::map<std::string, int> userData;
     eng::RefPtr<ScriptWaves> waves_;
     HelloEvents* battle_ = nullptr;
 
@@ -273,6 +283,7 @@ private:
     std::vector<std::string> savedPaths_;
     LevelSeams savedLevelSeams_;
     BattleSeams savedBattleSeams_;
+    std::unique_ptr<TestPackage> pkg_;
     eng::LogSink savedSink_;
 };
 
@@ -372,7 +383,8 @@ TEST_F(BattleScene, AFinishedWaveSavesTheCheckpointAndWaitsUntilEvent29) {
     waves_->state = HelloEvents::WaveCompleted;
     step(0.25f);
     // Wave number 1 (the manager's 0 + 1), read before it advanced; level index 0 + 1.
-    EXPECT_EQ(take(), "tick 0.25;save 1;next;ev 105=1/0/1/1;ev 27;");
+    EXPECT_EQ(take(), "tick 0.25;save;next;ev 105=1/0/1/1;ev 27;");
+    EXPECT_EQ(savedWrite(1), waves_->saves) << "the checkpoint slot, on disk";
     EXPECT_FALSE(b->isWaveTickScheduled());
     EXPECT_TRUE(b->isWaitScheduled());
     // Waiting: the wave manager stands still, the world goes on.
@@ -434,7 +446,8 @@ TEST_F(BattleScene, TheLastWaveWonEndsTheLevelInVictory) {
         take();
         waves_->state = HelloEvents::WaveCompleted;
         step(0.25f);
-        EXPECT_EQ(take(), "tick 0.25;save 1;next;ev 50=0;ev 104=1/" + std::to_string(mode) + "/2/2;show 3;");
+        EXPECT_EQ(take(), "tick 0.25;save;next;ev 50=0;ev 104=1/" + std::to_string(mode) + "/2/2;show 3;");
+        EXPECT_EQ(savedWrite(1), waves_->saves) << "the checkpoint slot, on disk";
         // Passed with the stars of the lives kept, its record and best-score entry made.
         EXPECT_TRUE(LevelMng::getInstance()->isPassed(0));
         EXPECT_EQ(LevelMng::getInstance()->getEarnedStars(0), 3);
@@ -655,9 +668,10 @@ TEST_F(BattleScene, EntryShowsTheHeroTutorialOnceAndARestoredBattleStartsPaused)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.startPage << c.owned << c.tutorSeen << c.pageShows << c.gameStart);
-        userData.clear();
-        if (c.tutorSeen) userData["shownHeroTutor"] = 1;
-        levelSeams().heroOwned = [&c] { return c.owned; };
+        ud_set_int(c.tutorSeen, "shownHeroTutor");
+        ASSERT_TRUE(ud_serialize());
+        ud_set_bool(c.owned, genItemKey(ItemHero, "purchased"));
+        ItemMng::getInstance()->createItems();
         bool showing = false;
         battleSeams().showHelp = [&](int page, eng::Node*) {
             log += "help " + std::to_string(page) + ";";
@@ -676,8 +690,9 @@ TEST_F(BattleScene, EntryShowsTheHeroTutorialOnceAndARestoredBattleStartsPaused)
         EXPECT_EQ(take(), c.log);
         EXPECT_EQ(IsGamePaused(), c.paused);
         EXPECT_EQ(game().getGameStart(), showing ? c.gameStart : GameStartNone);
-        // The hero tutorial is due only once.
-        EXPECT_EQ(userData.count("shownHeroTutor") == 1, c.owned || c.tutorSeen);
+        // The hero tutorial is due only once, and that is on disk.
+        UserData::getInstance().reload();
+        EXPECT_EQ(ud_get_int("shownHeroTutor", 0), int(c.owned || c.tutorSeen));
         eng::Director::reset();
         DlgMng::getInstance().clear();
         game().gameInfo()->setLoadedLevel(nullptr);

@@ -1,6 +1,7 @@
 // Target search over a hand-made enemy list: the walk, the range rule, the early stop of
 // SearchFirst, the sort on whole distances and the take rules; and the path rebuild walk.
 #include "battle/GameTestSupport.h"
+#include "battle/LevelSeams.h"
 #include "core/Random.h"
 #include <algorithm>
 #include <memory>
@@ -173,7 +174,7 @@ TEST_F(SearchTest, TheWorldIsRetainedWhileSet) {
 }
 
 TEST_F(SearchTest, RebuildEnemyPathLaysRoadsThenTellsTheLivingEnemies) {
-    gameSeams().rebuildRoads = [this](int state) { calls_ += "roads " + std::to_string(state) + ";"; };
+    levelSeams().rebuildRoads = [this](int state) { calls_ += "roads " + std::to_string(state) + ";"; };
     place({{"walker", 40},
            {"idle", 50, false},
            {"dead", 60, true, true},

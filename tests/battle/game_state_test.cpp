@@ -2,7 +2,10 @@
 // the level index and survival values, and their saved state.
 #include "battle/GameTestSupport.h"
 #include "data/Xml.h"
+#include "support/TestPackage.h"
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -110,8 +113,7 @@ TEST_F(GameRulesTest, EnemyAtTheCastleEndsTheBattleThroughTheBus) {
 TEST_F(GameRulesTest, LevelIndexStaysInsideTheCatalogue) {
     OwnState s;
     GameInfo& gi = *s.info;
-    int levels = 0;
-    gameSeams().levelsCount = [&] { return levels; };
+    TestPackage pkg;
     struct Row {
         int count, set, expected;
         bool last;
@@ -120,7 +122,7 @@ TEST_F(GameRulesTest, LevelIndexStaysInsideTheCatalogue) {
         {20, 19, 19, true}, {0, 4, 0, true},   {1, 0, 0, true},
     };
     for (const Row& r : rows) {
-        levels = r.count;
+        pkg.levels(std::vector<std::string>(size_t(r.count), "level"));
         gi.setLevel(r.set);
         EXPECT_EQ(gi.level(), r.expected) << r.set << " of " << r.count;
         EXPECT_EQ(gi.lastLevel(), r.last) << r.set << " of " << r.count;
@@ -152,7 +154,8 @@ TEST_F(GameRulesTest, SurvivalModifierRisesWithTheIteration) {
 }
 
 TEST_F(GameRulesTest, SavedStateRoundTrip) {
-    gameSeams().levelsCount = [] { return 10; };
+    TestPackage pkg;
+    pkg.levels(std::vector<std::string>(10, "level"));
     XmlNode root = xml_new("Save");
     {
         OwnState s;

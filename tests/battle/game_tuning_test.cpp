@@ -3,6 +3,9 @@
 #include "battle/GameTestSupport.h"
 #include "data/Xml.h"
 #include "progress/Statistics.h"
+#include "progress/UserData.h"
+#include "support/TestPackage.h"
+#include <cstdint>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -145,7 +148,8 @@ TEST_F(GameRulesTest, GameClockClampsScalesAndStopsWhilePaused) {
 
 TEST_F(GameRulesTest, ResetGameValueRestoresTheStartOfAGame) {
     Game& g = game();
-    gameSeams().levelsCount = [] { return 5; };
+    TestPackage pkg;
+    pkg.levels({"a", "b", "c", "d", "e"});
     g.setGameSpeed(SpeedFast);
     g.setGameMode(ModeSurvival);
     g.setDifficulty(DifficultyHard);
@@ -186,32 +190,31 @@ TEST_F(GameRulesTest, MoneyAndScoreGoThroughThePlayerAndTheStatistics) {
     StatisticsCollection::getInstance().clear();
 }
 
-TEST_F(GameRulesTest, LevelCountersReadTheUserDataKeys) {
-    std::map<std::string, int> userData = {{"lvl_defeat7", 3}, {"lvl_win7", 2}, {"lvl_win12", 9}};
-    std::string asked;
+TEST_F(GameRulesTest, LevelCountersAreUserDataKeysWrittenAtOnce) {
     Game& g = game();
     EXPECT_EQ(g.victoryCount(7), 0) << "no user data yet";
-    gameSeams().userDataInt = [&](const std::string& key, int def) {
-        asked += key + ";";
-        auto it = userData.find(key);
-        return it == userData.end() ? def : it->second;
-    };
+    ud_set_int(3, "lvl_defeat7");
+    ud_set_int(2, "lvl_win7");
+    ud_set_int(9, "lvl_win12");
+    ud_set_int(-4, "lvl_win5");
+    ud_set_int(INT32_MAX, "lvl_defeat5");
     EXPECT_EQ(g.defeatCount(7), 3);
     EXPECT_EQ(g.victoryCount(7), 2);
     EXPECT_EQ(g.victoryCount(12), 9);
     EXPECT_EQ(g.defeatCount(12), 0);
     EXPECT_EQ(g.victoryCount(-1), 0);
-    EXPECT_EQ(asked, "lvl_defeat7;lvl_win7;lvl_win12;lvl_defeat12;lvl_win-1;");
 
-    g.countVictory(7); // no writer yet: nothing stored
-    EXPECT_EQ(g.victoryCount(7), 2);
-    gameSeams().userDataSetInt = [&](const std::string& key, int v) { userData[key] = v; };
     g.countVictory(7);
     g.countDefeat(3);
     g.countDefeat(3);
+    g.countVictory(5);                // a broken negative count starts again at 1
+    g.countDefeat(5);                 // a full one stays full
+    UserData::getInstance().reload(); // what reached the file
     EXPECT_EQ(g.victoryCount(7), 3);
     EXPECT_EQ(g.defeatCount(3), 2);
     EXPECT_EQ(g.defeatCount(7), 3) << "the other counter is untouched";
+    EXPECT_EQ(g.victoryCount(5), 1);
+    EXPECT_EQ(g.defeatCount(5), INT32_MAX);
 }
 
 TEST_F(GameRulesTest, DifficultyColoursAndLocalizedNames) {
@@ -219,11 +222,13 @@ TEST_F(GameRulesTest, DifficultyColoursAndLocalizedNames) {
     EXPECT_EQ(Difficulty::toColor(DifficultyNormal), eng::Color3B(252, 229, 29));
     EXPECT_EQ(Difficulty::toColor(DifficultyHard), eng::Color3B(206, 2, 3));
     EXPECT_EQ(Difficulty::toColor(3), eng::Color3B(255, 255, 255));
-    EXPECT_EQ(Difficulty::toString(DifficultyHard), "hard") << "no strings: the key";
-    gameSeams().localizedString = [](const std::string& key) {
-        return key == "easy" ? std::string("Leicht") : std::string();
-    };
+    TestPackage pkg;
+    pkg.doc("game", "<game><Localization><Languages default=\"de\"><Language>de</Language></Languages>"
+                    "</Localization></game>");
+    pkg.strings("<key>easy</key><dict><key>de</key><string>Leicht</string></dict>"
+                "<key>normal</key><dict><key>de</key><string></string></dict>");
     EXPECT_EQ(Difficulty::toString(DifficultyEasy), "Leicht");
-    EXPECT_EQ(Difficulty::toString(DifficultyNormal), "normal") << "missing text: the key";
+    EXPECT_EQ(Difficulty::toString(DifficultyNormal), "normal") << "empty text: the key";
+    EXPECT_EQ(Difficulty::toString(DifficultyHard), "hard") << "not in the table: the key";
     EXPECT_EQ(Difficulty::toString(-1), "");
 }

@@ -22,11 +22,16 @@
 #include "render/TextureCache.h"
 #include "scene/Layer.h"
 #include "tilemap/TMXTiledMap.h"
+#include "progress/AchieveMng.h"
+#include "progress/SaveGameMng.h"
 #include "progress/Statistics.h"
+#include "shop/ItemMng.h"
+#include "support/TestPackage.h"
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -119,7 +124,8 @@ protected:
         savedLevelSeams_ = levelSeams();
         levelSeams() = LevelSeams{};
         // The loader's level is the sample field, whatever the package's campaign lists first.
-        levelSeams().levelFile = [](int) { return std::string("sample01"); };
+        pkg = std::make_unique<TestPackage>();
+        pkg->levels({"sample01"});
         savedSink_ = eng::setLogSink([this](const std::string& l) { log += l + ";"; });
         scene_ = eng::Scene::create();
         eng::Director::instance().runWithScene(scene_);
@@ -133,6 +139,7 @@ protected:
         game().gameInfo()->setLoadedLevel(nullptr);
         levelSeams() = savedLevelSeams_;
         if (saved_) xml_free(saved_);
+        pkg.reset();
         resetLevelCaches();
         eng::FileUtils::instance().setSearchPaths(savedPaths_);
         std::string cmd = "rm -rf '" + dir_ + "'";
@@ -175,6 +182,7 @@ protected:
     std::string dir_, log;
     eng::Scene* scene_ = nullptr;
     XmlNode saved_ = nullptr;
+    std::unique_ptr<TestPackage> pkg;
 
 private:
     std::vector<std::string> savedPaths_;
@@ -213,7 +221,9 @@ TEST_F(LevelLoading, NineStepsOnePerTickReportedToTheListenerWithTheSheetsInOrde
             trace.add("range");
             return nullptr;
         };
-        levelSeams().ensureAchievements = [&] { trace.add("achievements"); };
+        // Off the bus, as after a cleared one: the loaded level puts them back.
+        AchieveMng* achievements = AchieveMng::getInstance();
+        RemoveAllEventListener(achievements);
         eng::RefPtr<Level> level(Level::create("cache", &info));
         ASSERT_TRUE(level);
         EXPECT_EQ(level->path(), "Levels/cache");
@@ -221,6 +231,9 @@ TEST_F(LevelLoading, NineStepsOnePerTickReportedToTheListenerWithTheSheetsInOrde
         int loadedAt = -1;
         for (trace.frame = 1; trace.frame <= 24; ++trace.frame) {
             step(c.dt);
+            if (EventMng::getInstance().registrationCount(achievements) > 0 &&
+                trace.text.find("achievements") == std::string::npos)
+                trace.add("achievements");
             if (loadedAt < 0 && level->isLoaded()) loadedAt = trace.frame;
             // Still loading: no tower counts as unlocked.
             if (!level->isLoaded()) {
@@ -308,8 +321,11 @@ TEST_F(LevelLoading, ModeSettingsTowersAndTheShopMoneyBonus) {
             c.towers + "</Towers></Survival></Cfg></Level>";
         writeDoc("Levels/modes", doc.c_str());
         game().setGameMode(c.mode);
-        levelSeams().moneyModifier = nullptr;
-        if (c.bonus > 0) levelSeams().moneyModifier = [&c] { return c.bonus; };
+        // The start-money item, bought when the case has a bonus.
+        pkg->doc("items", "<items><item><id>300</id><price>1</price><data><modifier>" +
+                              std::to_string(c.bonus) + "</modifier></data></item></items>");
+        ud_set_bool(c.bonus > 0, genItemKey(ItemStartMoney, "purchased"));
+        ItemMng::getInstance()->createItems();
         Level* l = loadLevel("modes");
         ASSERT_NE(l, nullptr);
         bool survival = c.mode == ModeSurvival;
@@ -431,7 +447,7 @@ TEST_F(LevelLoading, AMissingMapLeavesAnEmptyFieldAndTheLevelStillLoads) {
     EXPECT_EQ(l->world()->getParent(), parent);
     EXPECT_EQ(l->world()->getChildByTag(World::kTagMap), nullptr);
     // Without a map the hero stands at the centre of an empty box.
-    levelSeams().heroOwned = [] { return true; };
+    TestPackage::own(ItemHero);
     levelSeams().newHero = [](XmlNode) -> GameObj* { return KindObj::make(KindHero); };
     l->createHero();
     ASSERT_NE(l->getHero(), nullptr);
@@ -446,7 +462,7 @@ TEST_F(LevelLoading, TheHeroIsPlacedAtTheMapCentreAndThenSentWhereItStands) {
     scene_->addChild(parent);
     l->activate(parent);
     WalkingHero* hero = nullptr;
-    levelSeams().heroOwned = [] { return true; };
+    TestPackage::own(ItemHero);
     levelSeams().newHero = [&](XmlNode) -> GameObj* { return hero = WalkingHero::make(); };
     l->createHero();
     ASSERT_NE(hero, nullptr);
@@ -494,8 +510,15 @@ TEST_F(LevelLoading, TheLoaderShowsEveryStepOnItsBarAndHandsOverAtTheNextWaitTic
                                                      "sample01.png");
     Trace trace;
     ASSERT_EQ(StatisticsCollection::getInstance().current(), nullptr);
-    levelSeams().heroOwned = [&] {
-        trace.add("hero?");
+    // With the hero bought, the loader makes it at hand-over and the battle screen, on entry,
+    // shows the hero tutorial.
+    TestPackage::own(ItemHero);
+    levelSeams().newHero = [&](XmlNode) -> GameObj* {
+        trace.add("hero");
+        return nullptr;
+    };
+    battleSeams().showHelp = [&](int page, eng::Node*) {
+        trace.add("help " + std::to_string(page));
         return false;
     };
     eng::Director& d = eng::Director::instance();
@@ -543,9 +566,9 @@ TEST_F(LevelLoading, TheLoaderShowsEveryStepOnItsBarAndHandsOverAtTheNextWaitTic
         if (loader->isHandedOver() && trace.text.find("over") == std::string::npos) trace.add("over");
     }
     // The wait tick fires every sixth frame: at 6 still loading, at 12 the level is ready; at
-    // 13 the battle screen enters and asks for the hero tutorial.
+    // 13 the battle screen enters and shows the hero tutorial.
     EXPECT_EQ(trace.text, "1:bar 1;2:bar 2;3:bar 3;4:bar 4;5:bar 5;6:bar 6;7:bar 7;8:bar 8;"
-                          "12:hero?;12:statistics;12:over;13:hero?;");
+                          "12:hero;12:statistics;12:over;13:help 5;");
     EXPECT_EQ(lastStep, 9);
     EXPECT_NE(log.find("goGame;"), std::string::npos) << log;
     EXPECT_EQ(game().gameInfo()->getLoadedLevel(), loader->level());
@@ -574,23 +597,24 @@ TEST_F(LevelLoading, AResumedBattleGetsItsObjectsValuesAndModeBackAndAHeroWhenIt
             size_t a = text.find("<Obj type=\"4\""), b = text.find("</Obj>", a) + 6;
             text.erase(a, b - a);
         }
-        parseSaved(text.c_str());
+        // The resume slot holds this battle; the checkpoint slot another one, never read here.
+        ASSERT_TRUE(FS::encodeXmlFile(SaveGameMng::saveGameFilePathNew(0), parseSaved(text.c_str())));
+        std::string other = kSave;
+        other.replace(other.find("money=\"455\""), 11, "money=\"999\"");
+        ASSERT_TRUE(FS::encodeXmlFile(SaveGameMng::saveGameFilePathNew(1), parseSaved(other.c_str())));
+        SaveGameMng::getInstance()->reload();
         game().setGameMode(ModeCampaign);
         game().setDifficulty(DifficultyNormal);
         game().playerInfo()->setMoney(0);
         std::string calls;
         eng::RefPtr<FakeWaves> waves(eng::autoreleased(new FakeWaves));
-        levelSeams().savedBattle = [&](int slot) {
-            calls += "slot " + std::to_string(slot) + ";";
-            return saved_;
-        };
         levelSeams().restoreObject = [&](int type, XmlNode obj) -> GameObj* {
             calls += "restore " + std::to_string(type) + ";";
             KindObj* o = KindObj::make(type);
             o->deserialize(obj);
             return o;
         };
-        levelSeams().heroOwned = [] { return true; };
+        TestPackage::own(ItemHero);
         levelSeams().newHero = [&](XmlNode) -> GameObj* {
             calls += "hero;";
             return KindObj::make(KindHero);
@@ -600,7 +624,7 @@ TEST_F(LevelLoading, AResumedBattleGetsItsObjectsValuesAndModeBackAndAHeroWhenIt
         LevelLoader* loader = LevelLoader::newSerialize(0);
         ASSERT_NE(loader, nullptr);
         eng::RefPtr<LevelLoader> keep(loader);
-        EXPECT_EQ(loader->savedRoot(), saved_);
+        EXPECT_EQ(loader->savedRoot(), SaveGameMng::getInstance()->getSlot(0)->root());
         // The battle replaces the scene each round: the loader goes into the one running now.
         eng::Scene* running = eng::Director::instance().getRunningScene();
         running->addChild(loader);
@@ -613,7 +637,7 @@ TEST_F(LevelLoading, AResumedBattleGetsItsObjectsValuesAndModeBackAndAHeroWhenIt
         Level* level = loader->level();
         // Gems, objects without a type and a tower still being dragged (never placed nor paid)
         // are skipped; only the hero is built when saved.
-        EXPECT_EQ(calls, "slot 0;restore 2;restore 1;hero;");
+        EXPECT_EQ(calls, "restore 2;restore 1;hero;");
         World* w = level->world();
         ASSERT_EQ(w->enemies().size(), 1u);
         EXPECT_EQ(w->enemies()[0]->getZOrder(), 5);
@@ -675,4 +699,14 @@ TEST_F(LevelLoading, PlayTimeRunsFromActivationAndIsSavedInWholeSeconds) {
     EXPECT_EQ(l->playTime(), 30);
     EXPECT_TRUE(l->isRestored());
     xml_free(root);
+}
+
+TEST_F(LevelLoading, ALevelsFileIsItsCatalogueEntry) {
+    pkg->levels({"first", "second"});
+    struct Case {
+        int index;
+        const char* file;
+    } cases[] = {{0, "first"}, {1, "second"}, {2, ""}, {-1, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(levelFileOf(c.index), c.file) << c.index;
 }

@@ -15,7 +15,6 @@ protected:
     void TearDown() override {
         // Cache keys point into the documents freed below.
         EnemyInfoMng::getInstance().clear();
-        EnemyInfo::setGearModifierSource(nullptr);
         eng::ReleasePool::instance().drain();
         freeDocs();
         eng::Director::reset();

@@ -13,7 +13,6 @@
 #include "enemies/EnemyFactory.h"
 #include "enemies/EnemyInfo.h"
 #include "enemies/WaveMng.h"
-#include "enemies/EnemySeams.h"
 #include "enemies/SoldierEnemy.h"
 #include "files/FileUtils.h"
 #include "paths/Road.h"
@@ -93,8 +92,6 @@ protected:
         Field::getInstance().clear();
         RoadMng::getInstance().clear();
         savedLevelSeams_ = levelSeams();
-        savedEnemySeams_ = enemySeams();
-        enemySeams() = EnemySeams{};
         char tmpl[] = "/tmp/bh-enemy-world-XXXXXX";
         const char* d = mkdtemp(tmpl);
         ASSERT_NE(d, nullptr);
@@ -133,7 +130,6 @@ protected:
         eng::TMXTiledMap::setTextureLoader({});
         eng::FileUtils::instance().setSearchPaths(savedPaths_);
         levelSeams() = savedLevelSeams_;
-        enemySeams() = savedEnemySeams_;
         std::string cmd = "rm -rf '" + dir_ + "'";
         if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir_.c_str());
         GameRulesTest::TearDown();
@@ -221,6 +217,5 @@ private:
     std::string dir_;
     std::vector<std::string> savedPaths_;
     LevelSeams savedLevelSeams_;
-    EnemySeams savedEnemySeams_;
     eng::RefPtr<eng::Texture2D> tex_;
 };

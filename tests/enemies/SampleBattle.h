@@ -9,7 +9,6 @@
 #include "battle/BattleSeams.h"
 #include "battle/Field.h"
 #include "battle/Game.h"
-#include "battle/GameSeams.h"
 #include "battle/Level.h"
 #include "battle/LevelSeams.h"
 #include "battle/World.h"
@@ -18,7 +17,6 @@
 #include "enemies/Enemy.h"
 #include "enemies/EnemyFactory.h"
 #include "enemies/EnemyInfo.h"
-#include "enemies/EnemySeams.h"
 #include "enemies/SpawnPointers.h"
 #include "enemies/WaveMng.h"
 #include "files/FileUtils.h"
@@ -44,14 +42,10 @@ struct SampleBattle {
         savedPaths_ = eng::FileUtils::instance().getSearchPaths();
         eng::FileUtils::instance().setSearchPaths({std::string(BH_ASSETS_DIR) + "/"});
         resetCaches();
-        savedGame_ = gameSeams();
         savedLevel_ = levelSeams();
         savedBattle_ = battleSeams();
-        savedEnemies_ = enemySeams();
-        gameSeams() = GameSeams{};
         levelSeams() = LevelSeams{};
         battleSeams() = BattleSeams{};
-        enemySeams() = EnemySeams{};
         RoadMng::install();
         levelSeams().newWaveMng = [](XmlNode waves) -> LevelWaves* { return WaveMng::create(waves); };
         levelSeams().restoreObject = [](int type, XmlNode obj) -> GameObj* {
@@ -80,10 +74,8 @@ struct SampleBattle {
         EventMng::getInstance().clear();
         g.playerInfo()->attach();
         g.gameInfo()->attach();
-        gameSeams() = savedGame_;
         levelSeams() = savedLevel_;
         battleSeams() = savedBattle_;
-        enemySeams() = savedEnemies_;
         eng::FileUtils::instance().setSearchPaths(savedPaths_);
         resetCaches();
         GameResume(nullptr, true);
@@ -173,8 +165,6 @@ private:
     };
     eng::RefPtr<Skipper> skipper_;
     std::vector<std::string> savedPaths_;
-    GameSeams savedGame_;
     LevelSeams savedLevel_;
     BattleSeams savedBattle_;
-    EnemySeams savedEnemies_;
 };

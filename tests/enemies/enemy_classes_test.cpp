@@ -5,6 +5,7 @@
 #include "enemies/EnemySpawner.h"
 #include "enemies/EnemyUndead.h"
 #include "enemies/WaveMng.h"
+#include "support/TestPackage.h"
 
 namespace {
 
@@ -155,19 +156,32 @@ TEST_F(EnemyClasses, FlyingChildrenOfASpawnerTakeTheAirToTheLastCheckpoint) {
 }
 
 TEST_F(EnemyClasses, SheepPaysItsBonusOnlyWithTheItem) {
-    for (bool owned : {false, true}) {
+    // The sheep names item 77; 78 is another item of the catalogue.
+    struct Case {
+        const char* name;
+        bool locked;
+        int bought;
+        double money;
+    } cases[] = {
+        {"not bought", false, -1, 8},
+        {"bought", false, 77, 8 + 4},
+        {"bought, locked", true, 77, 8},
+        {"another bought", false, 78, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPackage pkg;
+        pkg.doc("items", std::string("<items><item><id>77</id><price>1</price><locked>") +
+                             (c.locked ? "1" : "0") +
+                             "</locked></item><item><id>78</id><price>1</price></item></items>");
+        if (c.bought >= 0) TestPackage::own(c.bought);
         game().playerInfo()->setMoney(0);
-        std::vector<int> asked;
-        enemySeams().itemActive = [&](int id) {
-            asked.push_back(id);
-            return owned;
-        };
         auto* s = spawn<EnemySheep>("Sheep");
         ASSERT_NE(s, nullptr);
         s->setDamage(100);
         s->kill();
-        EXPECT_DOUBLE_EQ(money(), owned ? 8 + 4 : 8);
-        EXPECT_EQ(asked, std::vector<int>{77});
+        EXPECT_DOUBLE_EQ(money(), c.money);
+        if (c.bought >= 0) ud_set_bool(false, genItemKey(c.bought, "purchased")); // the next case buys anew
     }
 }
 

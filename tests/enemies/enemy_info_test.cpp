@@ -3,6 +3,7 @@
 #include "data/XmlDB.h"
 #include "EnemyTest.h"
 #include "core/Random.h"
+#include "support/TestPackage.h"
 #include <functional>
 
 namespace {
@@ -173,13 +174,21 @@ TEST_F(EnemyTest, GemDropDrawsWithTheBonusSource) {
     EXPECT_GT(h, 120);
     EXPECT_LT(h, 280);
 
-    EXPECT_DOUBLE_EQ(EnemyInfo::gearModifier(), 1.0);
-    EnemyInfo::setGearModifierSource([] { return 2.0; });
+    // The bonus is the gem-drop item's modifier, and only while the item is owned.
+    TestPackage pkg;
+    auto gemDrops = [&](const char* modifier) {
+        pkg.doc("items", std::string("<items><item><id>1000</id><price>1</price><data><modifier>") +
+                             modifier + "</modifier></data></item></items>");
+    };
+    gemDrops("2");
+    EXPECT_DOUBLE_EQ(EnemyInfo::gearModifier(), 1.0) << "not bought";
+    TestPackage::own(ItemGemDrops);
+    EXPECT_DOUBLE_EQ(EnemyInfo::gearModifier(), 2.0);
     int doubled = 0;
     for (int i = 0; i < 400; ++i)
         doubled += half.isDropGear();
     EXPECT_EQ(doubled, 400);
-    EnemyInfo::setGearModifierSource([] { return 0.0; });
+    gemDrops("0");
     for (int i = 0; i < 100; ++i)
         EXPECT_FALSE(always.isDropGear());
 }

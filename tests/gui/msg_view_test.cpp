@@ -170,8 +170,8 @@ TEST_F(MsgTest, ABoardWaitsFadesWithItsPartsAndRemovesItself) {
 
 TEST_F(MsgTest, TheShippedLayout) {
     MsgView* view = MsgView::create();
-    EXPECT_EQ(52.f, view->offset());
-    EXPECT_EQ(Vec2(850, 700), view->finishPoint());
+    EXPECT_EQ(96.f, view->offset());
+    EXPECT_EQ(Vec2(272, 335), view->finishPoint());
     EXPECT_EQ("Sounds/msg.ogg", view->sfx());
     EXPECT_TRUE(backend().isLoaded(eng::FileUtils::instance().fullPathForFilename("Sounds/msg.ogg")));
     MsgBoard* b = MsgBoard::newFromAchieve(MsgData::create("Welcome", ""));

@@ -12,7 +12,6 @@
 #include "battle/BattleSeams.h"
 #include "battle/Field.h"
 #include "battle/Game.h"
-#include "battle/GameSeams.h"
 #include "battle/LevelSeams.h"
 #include "battle/World.h"
 #include "data/AtlasMng.h"
@@ -22,6 +21,7 @@
 #include "hero/PlayerSeams.h"
 #include "progress/LevelMng.h"
 #include "progress/Profile.h"
+#include "progress/SaveGameMng.h"
 #include "progress/UserData.h"
 #include "shop/ItemMng.h"
 #include "towers/TowerRange.h"
@@ -87,11 +87,9 @@ struct HudBattleEnv {
         eng::FileUtils::instance().setWritablePath(dir + "/home/files/");
         resetCaches();
         reloadStores();
-        savedGame_ = gameSeams();
         savedLevel_ = levelSeams();
         savedBattle_ = battleSeams();
         savedPlayer_ = playerSeams();
-        gameSeams() = GameSeams{};
         levelSeams() = LevelSeams{};
         battleSeams() = BattleSeams{};
         playerSeams() = PlayerSeams{};
@@ -102,7 +100,6 @@ struct HudBattleEnv {
         g.playerInfo()->setMoney(0);
         waves = eng::autoreleased(new HudWaves);
         levelSeams().newWaveMng = [this](XmlNode) -> LevelWaves* { return waves.get(); };
-        levelSeams().heroOwned = [] { return ItemMng::getInstance()->isPurchased(234); };
         levelSeams().newTowerRange = [](XmlNode e) -> eng::Node* { return TowerRange::createFromXml(e); };
         battleSeams().newDialog = [](int slot) -> Dialog* {
             if (slot == DlgHud) return GameHUD::create();
@@ -124,7 +121,6 @@ struct HudBattleEnv {
         g.gameInfo()->setLoadedLevel(nullptr);
         g.setWorld(nullptr);
         g.setGameStart(GameStartNone);
-        gameSeams() = savedGame_;
         levelSeams() = savedLevel_;
         battleSeams() = savedBattle_;
         playerSeams() = savedPlayer_;
@@ -140,9 +136,10 @@ struct HudBattleEnv {
         if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir.c_str());
     }
 
-    // The profile, user data and items read again from the current folders.
+    // The profile, user data, items and saved battles read again from the current folders.
     static void reloadStores() {
         UserData::getInstance().reload();
+        SaveGameMng::getInstance()->reload();
         ItemMng::getInstance()->createItems();
         ItemMng::getInstance()->attach();
         LevelMng::getInstance()->reload();
@@ -201,7 +198,6 @@ struct HudBattleEnv {
 private:
     std::vector<std::string> savedPaths_;
     std::string savedWritable_;
-    GameSeams savedGame_;
     LevelSeams savedLevel_;
     BattleSeams savedBattle_;
     PlayerSeams savedPlayer_;

@@ -9,6 +9,7 @@
 #include "hud/HudTestSupport.h"
 #include "hud/RangeCircle.h"
 #include "hud/WaitNextWave.h"
+#include "progress/SaveGameMng.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,7 +39,6 @@ protected:
             if (slot == DlgGameMenu || slot == DlgVictory) return eng::createNode<PlainDlg>();
             return nullptr;
         };
-        battleSeams().saveGame = [this](int slot) { log += "save " + std::to_string(slot) + ";"; };
         bus = eng::autoreleased(new OfferBus);
         AddEventListener(EventOpenItemPurchase, bus.get());
         AddEventListener(EventSkipWait, bus.get());
@@ -68,7 +68,8 @@ protected:
 
     HudBattleEnv env;
     eng::RefPtr<OfferBus> bus;
-    std::string log;
+    // The resume slot holds a battle on disk.
+    static bool resumeSaved() { return eng::RefPtr<SaveSlot>(SaveSlot::create(0))->holdsSave(); }
 };
 
 TEST_F(TowerMenuTest, TheBackKeyAndTheOptionsButtonShareOnePause) {
@@ -111,12 +112,12 @@ TEST_F(TowerMenuTest, BehindTheVictoryDialogTheButtonsDoNothing) {
     tap(960, 668); // the gem shop: would save the finished battle and leave
     tap(44, 726);  // pause
     tap(979, 726); // speed
-    EXPECT_EQ(log, "");
+    EXPECT_FALSE(resumeSaved());
     EXPECT_EQ(pauses(), 0);
     EXPECT_EQ(Game::getInstance().getGameSpeed(), SpeedNormal);
     DlgMng::getInstance().hide(DlgVictory);
     tap(960, 668);
-    EXPECT_EQ(log, "save 0;");
+    EXPECT_TRUE(resumeSaved());
 }
 
 TEST_F(TowerMenuTest, TheSpeedButtonTogglesNormalAndFastAndLeavesSlowAlone) {

@@ -2,7 +2,7 @@
 // towers change the field, and air and spawn-air roads.
 #include "battle/FieldTestMap.h"
 #include "battle/Game.h"
-#include "battle/GameSeams.h"
+#include "battle/LevelSeams.h"
 #include "files/FileUtils.h"
 #include "paths/Road.h"
 #include "paths/Travelers.h"
@@ -70,13 +70,13 @@ class RoadTest : public FieldFixture {
 protected:
     void SetUp() override {
         FieldFixture::SetUp();
-        savedSeams_ = gameSeams();
-        gameSeams() = GameSeams{};
+        savedSeams_ = levelSeams();
+        levelSeams() = LevelSeams{};
         mng.clear();
     }
     void TearDown() override {
         mng.clear();
-        gameSeams() = savedSeams_;
+        levelSeams() = savedSeams_;
         eng::ReleasePool::instance().drain();
         FieldFixture::TearDown();
     }
@@ -135,7 +135,7 @@ protected:
         EXPECT_EQ(p.back()->index(), r->checkpoints().rbegin()->second);
     }
     RoadMng& mng = RoadMng::getInstance();
-    GameSeams savedSeams_;
+    LevelSeams savedSeams_;
 };
 
 } // namespace
@@ -162,7 +162,7 @@ TEST_F(RoadTest, SampleMapGivesItsRoadAndTheSeamLaysItAgain) {
     EXPECT_TRUE(r->isBuildPath());
 
     // A tower on the road: the battle rules reach the roads through their seam.
-    ASSERT_TRUE(bool(gameSeams().rebuildRoads));
+    ASSERT_TRUE(bool(levelSeams().rebuildRoads));
     field.markCell(at(6, 4), true);
     EXPECT_FALSE(r->isValidWay());
     Game::getInstance().rebuildEnemyPath(false);
@@ -317,18 +317,18 @@ TEST_F(RoadTest, CheckKeepsFreePathsAndAllLaysEveryPathAgain) {
 
 TEST_F(RoadTest, TheBattleSeamPassesAllOrCheck) {
     load(kTwoRoads, kTwoRoadObjs);
-    ASSERT_TRUE(bool(gameSeams().rebuildRoads)) << "buildRoads installs the seam";
+    ASSERT_TRUE(bool(levelSeams().rebuildRoads)) << "buildRoads installs the seam";
     const PathArray ground1 = held(road(1)->getGroundPath());
-    gameSeams().rebuildRoads(BuildCheck);
+    levelSeams().rebuildRoads(BuildCheck);
     EXPECT_TRUE(same(road(1)->getGroundPath(), ground1));
-    gameSeams().rebuildRoads(7); // not "all": only blocked roads
+    levelSeams().rebuildRoads(7); // not "all": only blocked roads
     EXPECT_TRUE(same(road(1)->getGroundPath(), ground1));
-    gameSeams().rebuildRoads(BuildAll);
+    levelSeams().rebuildRoads(BuildAll);
     EXPECT_FALSE(same(road(1)->getGroundPath(), ground1));
 
-    gameSeams() = GameSeams{};
+    levelSeams() = LevelSeams{};
     RoadMng::install();
-    ASSERT_TRUE(bool(gameSeams().rebuildRoads));
+    ASSERT_TRUE(bool(levelSeams().rebuildRoads));
 }
 
 TEST_F(RoadTest, IncompleteRoadsStayWithoutPaths) {

@@ -6,9 +6,9 @@
 #include "base/EventMng.h"
 #include "data/FS.h"
 #include "data/Scramble.h"
+#include "progress/AchieveMng.h"
 #include "progress/LevelMng.h"
 #include "progress/Profile.h"
-#include "progress/ProgressSeams.h"
 #include "progress/UserData.h"
 #include "shop/ItemMng.h"
 #include "support/TestLog.h"
@@ -18,7 +18,8 @@
 class ProgressTest : public DataTest {
 protected:
     void SetUp() override {
-        // Both exist before the document count is taken, as after any earlier test.
+        // They exist before the document count is taken, as after any earlier test.
+        AchieveMng::getInstance();
         UserData::getInstance();
         ItemMng::getInstance();
         LevelMng::getInstance();
@@ -28,12 +29,10 @@ protected:
         savedWritable_ = eng::FileUtils::instance().getWritablePath();
         eng::FileUtils::instance().setWritablePath(dir_ + "home/files/");
         EventMng::getInstance().clear();
-        progressSeams() = ProgressSeams();
         game("<game/>");
         start();
     }
     void TearDown() override {
-        progressSeams() = ProgressSeams();
         EventMng::getInstance().clear();
         XmlDB::getInstance()->clear();
         // Read again from the folders the other tests use, so nothing of this test stays.

@@ -2,6 +2,7 @@
 // disk before a credit is confirmed, the profile document, and the social login.
 #include "ProgressTest.h"
 #include "base/PlatformHost.h"
+#include "progress/AchieveMng.h"
 #include <climits>
 #include <sys/stat.h>
 
@@ -205,7 +206,6 @@ TEST_F(ProfileTest, ABrokenProfileIsSetAsideAndItsBackupRead) {
 
 TEST_F(ProfileTest, TheFirstLoginOfARunAsksForAReviewOnceTheThirdLevelIsOpen) {
     game("<game><Levels><Level id='1'/><Level id='2'/><Level id='3'/></Levels></game>");
-    std::string achievementsName;
     struct Case {
         bool thirdOpen;
         bool expected;
@@ -214,7 +214,7 @@ TEST_F(ProfileTest, TheFirstLoginOfARunAsksForAReviewOnceTheThirdLevelIsOpen) {
         ud_set_bool(!c.thirdOpen, "lvl_3_locked");
         ASSERT_TRUE(ud_serialize());
         start();
-        progressSeams().achievementsPlayer = [&](const std::string& n) { achievementsName = n; };
+        AchieveMng::getInstance()->setPlayer(""); // nobody, so the login must name the player
         EventLog* log = EventLog::listen({EventUserNameChanged, EventLoginProcessed});
         Profile* p = Profile::getInstance();
         EXPECT_FALSE(p->isAuth());
@@ -222,7 +222,7 @@ TEST_F(ProfileTest, TheFirstLoginOfARunAsksForAReviewOnceTheThirdLevelIsOpen) {
         EXPECT_TRUE(p->isAuth());
         EXPECT_EQ(p->isNeedShowReview(), c.expected);
         EXPECT_EQ(p->getUserName(), "bramble");
-        EXPECT_EQ(achievementsName, "bramble");
+        EXPECT_EQ(AchieveMng::getInstance()->currentPlayer(), "bramble");
         ASSERT_EQ(log->entries.size(), 2u);
         EXPECT_EQ(log->entries[0].id, EventUserNameChanged);
         EXPECT_EQ(log->names, std::vector<std::string>{"bramble"});

@@ -40,6 +40,11 @@ TEST_F(MainMenuScreen, ShowsItsPictureTitleAndButtonsAndSwitchesPagesByTaps) {
     EXPECT_GT(count(380, 445, 640, 475, 70, 130, 80, 40), 200);
     EXPECT_GT(count(380, 445, 640, 475, 246, 236, 206, 30), 10);
     EXPECT_GT(count(312, 610, 712, 680, 246, 236, 206, 30), 40);
+    // The picture reaches both edges of the wide screen: sky above, trees below, no plain bands.
+    for (float x0 : {-delta(), 1024.0f}) {
+        EXPECT_GT(count(x0, 560, x0 + delta(), 740, 60, 100, 170, 60), 300) << x0;
+        EXPECT_EQ(count(x0, 560, x0 + delta(), 740, 46, 80, 40, 12), 0) << x0;
+    }
 
     tap(512, 235); // Extras
     frames(1);

@@ -17,6 +17,7 @@
 #include "progress/BestScoreMng.h"
 #include "progress/LevelMng.h"
 #include "progress/Profile.h"
+#include "progress/SaveGameMng.h"
 #include "progress/Statistics.h"
 #include "progress/UserData.h"
 #include "shop/ItemMng.h"
@@ -32,7 +33,8 @@ namespace {
 void freshPlayer() {
     std::string writable = eng::FileUtils::instance().getWritablePath();
     for (const std::string& base :
-         {UserData::folder() + "userdata", writable + "profile", writable + "bestscore"})
+         {UserData::folder() + "userdata", writable + "profile", writable + "bestscore",
+          SaveGameMng::saveGameFilePathNew(0), SaveGameMng::saveGameFilePathNew(1)})
         for (const char* s : {"", ".bak", ".tmp", ".corrupt", ".corrupt.1", ".corrupt.2", ".corrupt.3"})
             ::unlink((base + FS::suffix() + s).c_str());
     UserData::getInstance().reload();
@@ -41,6 +43,7 @@ void freshPlayer() {
     BestScoreMng::getInstance()->reload();
     ItemMng::getInstance()->createItems();
     LevelMng::getInstance()->reload();
+    SaveGameMng::getInstance()->reload();
     Profile::getInstance()->reload();
     // What the reads handed out for the frame goes now, not with some later test's frame.
     eng::ReleasePool::instance().drain();
@@ -70,11 +73,7 @@ const TestReset kResets[] = {
          RoadMng::getInstance().clear();
      }},
     {"hook tables", [] { clearHooks(); }},
-    {"enemy definitions",
-     [] {
-         EnemyInfoMng::getInstance().clear();
-         EnemyInfo::setGearModifierSource(nullptr);
-     }},
+    {"enemy definitions", [] { EnemyInfoMng::getInstance().clear(); }},
     {"server requests",
      [] {
          ServerTimeMng::getInstance()->reset();

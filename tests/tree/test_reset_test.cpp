@@ -3,10 +3,8 @@
 #include "base/EventMng.h"
 #include "base/GamePause.h"
 #include "battle/BattleSeams.h"
-#include "battle/GameSeams.h"
 #include "battle/LevelSeams.h"
 #include "gui/SceneMng.h"
-#include "progress/ProgressSeams.h"
 #include "scene/Director.h"
 #include "support/TestReset.h"
 
@@ -22,10 +20,9 @@ TEST(TestResets, LeaveNothingOfTheLastTest) {
     GamePaused(nullptr);
     GamePaused(nullptr);
     setCurScene(SceneShop);
-    gameSeams().levelsCount = [] { return 3; };
-    levelSeams().heroOwned = [] { return true; };
-    battleSeams().saveGame = [](int) {};
-    progressSeams().achievementsPlayer = [](const std::string&) {};
+    levelSeams().rebuildRoads = [](int) {};
+    levelSeams().newHero = [](XmlNode) -> GameObj* { return nullptr; };
+    battleSeams().newSpawnPointers = []() -> eng::Node* { return nullptr; };
     eng::Director::instance().runWithScene(eng::Scene::create());
     eng::Director::instance().step(0);
     ASSERT_NE(nullptr, eng::Director::instance().getRunningScene());
@@ -37,9 +34,8 @@ TEST(TestResets, LeaveNothingOfTheLastTest) {
     EXPECT_EQ(0, GamePause::getInstance().getCounter());
     EXPECT_EQ(SceneNone, SceneMng::curScene());
     EXPECT_EQ(SceneNone, SceneMng::prevScene());
-    EXPECT_FALSE(gameSeams().levelsCount);
-    EXPECT_FALSE(levelSeams().heroOwned);
-    EXPECT_FALSE(battleSeams().saveGame);
-    EXPECT_FALSE(progressSeams().achievementsPlayer);
+    EXPECT_FALSE(levelSeams().rebuildRoads);
+    EXPECT_FALSE(levelSeams().newHero);
+    EXPECT_FALSE(battleSeams().newSpawnPointers);
     EXPECT_EQ(nullptr, eng::Director::instance().getRunningScene());
 }

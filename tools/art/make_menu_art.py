@@ -3,7 +3,7 @@
 
 Run from the repository root with Debian's Python (it has Pillow):
     /usr/bin/python3 tools/art/make_menu_art.py
-Writes into content/Images/: menu_bkg.png (the main menu's picture), campaign_map.png (the
+Writes into content/Images/: menu_bkg.png (the main menu's picture, 1536 x 768), campaign_map.png (the
 scrolling campaign map, 1600 x 768) and menus.png + menus.plist (menu buttons, dialog panel,
 castle marks, the waving flag, the axe, the need-to-buy marker, gem packs).
 Everything is drawn at four times the size and scaled down, for smooth edges.
@@ -84,21 +84,23 @@ def keep(d, cx, by, size, wall=(150, 140, 130, 255), roof=(170, 60, 50, 255)):
 
 
 def menu_background():
-    W, H = 1024, 768
+    # Wider than the 1024-point layout, so that it also covers screens up to 2:1; the layout's
+    # middle 1024 points hold everything that matters.
+    W, H, X0 = 1536, 768, 256
     img, d = canvas(W, H)
     sky(d, W, H, (70, 110, 160), (236, 196, 150))
     # A low sun and a few soft clouds.
-    d.ellipse(s([700, 330, 820, 450]), fill=(255, 236, 180, 255))
+    d.ellipse(s([X0 + 700, 330, X0 + 820, 450]), fill=(255, 236, 180, 255))
     rnd = random.Random(3)
-    for _ in range(7):
+    for _ in range(10):
         cx, cy, r = rnd.uniform(0, W), rnd.uniform(40, 260), rnd.uniform(30, 60)
         for k in range(4):
             d.ellipse(s([cx - r + k * r * 0.5, cy - r * 0.4, cx + k * r * 0.5 + r * 0.4, cy + r * 0.35]),
                       fill=(255, 250, 240, 120))
     hills(d, W, H, 470, 50, (96, 120, 110, 255), 1)
-    keep(d, 790, 470, 150, wall=(120, 118, 124, 255), roof=(120, 50, 50, 255))
+    keep(d, X0 + 790, 470, 150, wall=(120, 118, 124, 255), roof=(120, 50, 50, 255))
     hills(d, W, H, 560, 40, (70, 110, 60, 255), 2)
-    for i in range(14):
+    for i in range(21):
         x = 30 + i * 75 + (i * 37) % 23
         tree(d, x, 600 + (i * 13) % 30, 26, (40, 84, 46, 255))
     hills(d, W, H, 680, 26, (46, 80, 40, 255), 5)
@@ -212,6 +214,32 @@ def axe(t):
     return img.rotate(-12 * math.sin(t * math.pi / 2), resample=Image.BICUBIC, center=(32, 60))
 
 
+def promo():
+    """The badge that points to the studio's other game: a small shield with a sprig."""
+    img, d = canvas(96, 96)
+    d.ellipse(s([6, 80, 90, 94]), fill=(0, 0, 0, 60))
+    shield = [(48, 88), (14, 62), (14, 14), (82, 14), (82, 62)]
+    d.polygon([(x * SS, y * SS) for x, y in shield], fill=(60, 100, 150, 255), outline=GOLD)
+    d.line(s([48, 74, 48, 26]), fill=(96, 64, 40, 255), width=s(4))
+    for k, (dx, dy) in enumerate([(-14, 34), (14, 40), (-14, 50), (14, 56)]):
+        d.ellipse(s([48 + min(dx, 0), dy - 6, 48 + max(dx, 0), dy + 6]), fill=(90, 170, 80, 255), outline=INK)
+    d.ellipse(s([40, 18, 56, 34]), fill=(200, 40, 60, 255), outline=INK)
+    return done(img)
+
+
+def padlock():
+    """The mark on a level not reached yet."""
+    img, d = canvas(56, 64)
+    d.ellipse(s([4, 54, 52, 62]), fill=(0, 0, 0, 60))
+    d.arc(s([14, 4, 42, 34]), 180, 360, fill=(150, 150, 160, 255), width=s(6))
+    d.line(s([17, 19, 17, 28]), fill=(150, 150, 160, 255), width=s(6))
+    d.line(s([39, 19, 39, 28]), fill=(150, 150, 160, 255), width=s(6))
+    d.rounded_rectangle(s([8, 26, 48, 58]), radius=s(6), fill=GOLD, outline=INK, width=s(2))
+    d.ellipse(s([24, 34, 32, 42]), fill=INK)
+    d.rectangle(s([26, 40, 30, 50]), fill=INK)
+    return done(img)
+
+
 def need_buy():
     img, d = canvas(56, 56)
     d.ellipse(s([2, 2, 54, 54]), fill=(120, 40, 140, 255), outline=GOLD, width=s(3))
@@ -248,9 +276,11 @@ def main():
     a.add("castle.png", castle_mark(False))
     a.add("castle_empty.png", castle_mark(True))
     for i in range(4):
-        a.add("flag_%d.png" % i, flag(i))
+        a.add("flag_%02d.png" % i, flag(i))
     for i in range(4):
-        a.add("axe_%d.png" % i, axe(i))
+        a.add("axe_%02d.png" % i, axe(i))
+    a.add("promo.png", promo())
+    a.add("lock.png", padlock())
     a.add("need_buy.png", need_buy())
     for i in range(3):
         a.add("gem_pack_%d.png" % (i + 1), gem_pack(i + 1))

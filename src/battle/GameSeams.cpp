@@ -1,6 +1,0 @@
-#include "battle/GameSeams.h"
-
-GameSeams& gameSeams() {
-    static GameSeams seams;
-    return seams;
-}
