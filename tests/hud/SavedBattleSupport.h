@@ -18,6 +18,8 @@ public:
         SaveGameMng::getInstance()->reload();
         HudBattleEnv::setGems(100);
         Game::getInstance().setGameMode(ModeCampaign);
+        // Rated already: no rating dialog over the end dialogs the tests press.
+        ud_set_bool(true, "neverShow");
     }
     void TearDown() override {
         SaveGameMng::getInstance()->setSource(nullptr);
