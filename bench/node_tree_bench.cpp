@@ -2,7 +2,9 @@
 // the same shape (plain structs: a transform per node, an angle update per leaf).
 //
 // ns_per_node = frame time / node count; vs_ref = engine ns_per_node / reference ns_per_node,
-// both measured in this run (the reference for a size runs just before the engine's).
+// both measured in this run (the reference for a size runs just before the engine's). Times are
+// the thread's CPU time: on a shared machine the wall clock also counts the time the thread
+// waited for a core, which is neither side's cost (wall_ns_per_node shows it).
 #include <benchmark/benchmark.h>
 #include "actions/Actions.h"
 #include "backend/NullBackend.h"
@@ -10,6 +12,7 @@
 #include "scene/Layer.h"
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <vector>
 
@@ -25,7 +28,17 @@ int leafCount(int nodes) {
     return nodes - 1 - kGroups - kGroups * kSubgroups;
 }
 
+double cpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
 std::map<int, double>& referenceNs() {
+    static std::map<int, double> m;
+    return m;
+}
+std::map<int, double>& referenceWallNs() {
     static std::map<int, double> m;
     return m;
 }
@@ -90,6 +103,7 @@ void BM_TreeHandLoop(benchmark::State& state) {
     std::vector<Plain> tree = plainTree(nodes);
     float sink = 0;
     auto t0 = std::chrono::steady_clock::now();
+    double c0 = cpuNs();
     for (auto _ : state) {
         for (Plain& n : tree) {
             if (n.spin != 0) {
@@ -102,11 +116,14 @@ void BM_TreeHandLoop(benchmark::State& state) {
         sink += tree.back().world.tx;
         benchmark::DoNotOptimize(sink);
     }
-    double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    double ns = cpuNs() - c0;
+    double wall = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
     double perNode = ns / double(state.iterations()) / double(tree.size());
     referenceNs()[nodes] = perNode;
+    referenceWallNs()[nodes] = wall / double(state.iterations()) / double(tree.size());
     state.counters["nodes"] = double(tree.size());
     state.counters["ns_per_node"] = perNode;
+    state.counters["wall_ns_per_node"] = referenceWallNs()[nodes];
 }
 
 // --- engine ------------------------------------------------------------------------------
@@ -146,12 +163,19 @@ void engineFrame(benchmark::State& state, int part) {
     d.runWithScene(scene);
     d.step(kDt);
     auto t0 = std::chrono::steady_clock::now();
+    double c0 = cpuNs();
     for (auto _ : state)
         d.step(kDt);
-    double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    double ns = cpuNs() - c0;
+    double wall = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
     double perNode = ns / double(state.iterations()) / double(count);
     state.counters["nodes"] = double(count);
     state.counters["ns_per_node"] = perNode;
+    double wallPerNode = wall / double(state.iterations()) / double(count);
+    state.counters["wall_ns_per_node"] = wallPerNode;
+    auto refWall = referenceWallNs().find(nodes);
+    if (part == 0 && refWall != referenceWallNs().end() && refWall->second > 0)
+        state.counters["vs_ref_wall"] = wallPerNode / refWall->second;
     auto ref = referenceNs().find(nodes);
     if (part == 0 && ref != referenceNs().end() && ref->second > 0)
         state.counters["vs_ref"] = perNode / ref->second;

@@ -1,6 +1,7 @@
 #include "SimRun.h"
 #include "SimMoves.h"
 #include "app/AppDelegate.h"
+#include "hud/HelpPages.h"
 #include "base/EventMng.h"
 #include "battle/BattleScene.h"
 #include "battle/Game.h"
@@ -135,7 +136,8 @@ RunResult runBattle(const RunConfig& cfg, const RunSink& sink) {
     eng::randomSeed(cfg.seed);
 
     eng::Director& d = eng::Director::instance();
-    AppDelegate app; // fills the hooks as the game's start does
+    AppDelegate app;                          // fills the hooks as the game's start does
+    GameHelpMng::getInstance()->reset(false); // a scripted run has nobody to read the tutorial
     d.setDesignResolutionSize(1024, 768);
     // A screen as wide as the fields, so that every cell can be touched where it is shown.
     d.setFrameSize(eng::Size(1408, 768));

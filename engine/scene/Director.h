@@ -64,6 +64,9 @@ public:
 
     void setBackend(Backend* b);
     Backend* getBackend() const { return backend_; }
+    // Whether frames are drawn at all: without a backend (headless) nothing is ever shown, so
+    // work that only chooses what to show can be left out.
+    bool drawsFrames() const { return backend_ != nullptr; }
     void setCursorVisible(bool v);
 
     Scheduler& getScheduler() { return *scheduler_; }

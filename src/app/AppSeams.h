@@ -1,6 +1,7 @@
 #pragma once
-// Calls the application frame makes into subsystems that are not wired in yet. Each does
-// nothing but report its name to the step trace; wiring one means filling in its body.
+// The steps the application frame takes at launch and on going to and from the background.
+// Not hooks: each calls its owner directly and reports its name to the step trace, from which
+// the lifecycle tests read the order of the steps.
 #include "base/AppTrace.h"
 
 // --- settings record (GameCfg) ---------------------------------------------

@@ -12,8 +12,10 @@
 #include "gui/DlgMng.h"
 #include "hero/Hero.h"
 #include "hero/PlayerSeams.h"
+#include "menus/GameOptions.h"
 #include "hud/EndLevel.h"
 #include "hud/GameHUD.h"
+#include "hud/HelpPages.h"
 #include "hud/TowerMenu.h"
 #include "hud/TowerUpMenu.h"
 #include "paths/Road.h"
@@ -50,6 +52,7 @@ void installHooks() {
     b.newDialog = [](int slot) -> Dialog* {
         if (slot == DlgHud) return GameHUD::create();
         if (slot == DlgUpgradeMenu) return TowerUpMenu::create();
+        if (slot == DlgOptions) return GameOptions::create();
         if (slot == DlgGameMenu) return GameMenu::create();
         if (slot == DlgVictory) return Victory::create();
         if (slot == DlgDefeat) return Defeat::create();
@@ -57,6 +60,12 @@ void installHooks() {
         if (slot == DlgDefeatRestart) return DefeatRestart::create();
         return nullptr;
     };
+    b.showHelp = [](int page, eng::Node* host) { return GameHelpMng::getInstance()->show(page, host); };
+    b.helpShowing = [] { return GameHelpMng::isShowing(); };
+    b.setHelpNext = [](int page, int next) {
+        if (GHelpPage* p = GameHelpMng::getInstance()->getPage(page)) p->setNextPage(next);
+    };
+    b.skipHelp = [] { GameHelpMng::getInstance()->skip(); };
     b.openTowerMenu = [](GameObj* tower) {
         DlgMng::getInstance().showUpgradeMenu(dynamic_cast<Tower*>(tower));
     };
@@ -96,10 +105,10 @@ std::vector<HookState> hookStates() {
         {"battle.newDialog", bool(b.newDialog)},
         {"battle.newSpawnPointers", bool(b.newSpawnPointers)}, // enemies: spawn arrows
         {"battle.newBuyItem", bool(b.newBuyItem)},             // shop: in-battle purchase
-        {"battle.showHelp", bool(b.showHelp)},                 // hud: in-battle help
-        {"battle.helpShowing", bool(b.helpShowing)},           // hud: in-battle help
-        {"battle.setHelpNext", bool(b.setHelpNext)},           // hud: in-battle help
-        {"battle.skipHelp", bool(b.skipHelp)},                 // hud: in-battle help
+        {"battle.showHelp", bool(b.showHelp)},
+        {"battle.helpShowing", bool(b.helpShowing)},
+        {"battle.setHelpNext", bool(b.setHelpNext)},
+        {"battle.skipHelp", bool(b.skipHelp)},
         {"battle.tryUseAbility", bool(b.tryUseAbility)},
         {"battle.openTowerMenu", bool(b.openTowerMenu)},
         {"battle.collectGem", bool(b.collectGem)},

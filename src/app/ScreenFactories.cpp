@@ -5,6 +5,7 @@
 #include "app/SplashScreen.h"
 #include "battle/BattleScene.h"
 #include "battle/LevelLoader.h"
+#include "hud/HelpDialog.h"
 #include "menus/AchieveScr.h"
 #include "menus/CampaignScreen.h"
 #include "menus/LevelSelect.h"
@@ -44,7 +45,7 @@ eng::Node* CreateAbout() {
 }
 
 eng::Node* CreateHelp() {
-    return emptyScreen();
+    return makeScreen<HelpDialog>();
 }
 eng::Node* CreateAchieve() {
     return makeScreen<AchieveScr>();

@@ -1,8 +1,9 @@
 #pragma once
-// What the battle screen asks of subsystems that come later: its HUD, dialogs and menus, the
-// spawn arrows, saved battles, the in-battle help, the build
-// menu's pending ability, towers and gems under a tap, and the hero. Each seam is empty until
-// its owner fills it in at start-up; an empty one answers the default named beside it.
+// What the battle screen asks of subsystems whose folders lie above the battle's: its HUD,
+// dialogs and menus and the in-battle help (hud/), the spawn arrows and gems (enemies/), towers
+// under a tap (hud/, towers/). A direct call would run against the folder order, so these stay
+// hooks. The in-battle purchase waits for its owner, not built yet. Each is empty until its
+// owner fills it in at start-up; an empty one answers the default named beside it.
 #include "core/Types.h"
 #include <functional>
 

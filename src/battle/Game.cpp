@@ -238,8 +238,11 @@ void Game::searchNumTarget(eng::Vec2 center, float radius, int count, int filter
 
     targets_.clear();
     const bool stopAtFirst = filter == SearchFirst && count != -1;
-    for (size_t i = 0; i < w->enemyCount(); ++i) {
-        ITargetEnemy* e = w->enemyAt(i);
+    // Only the enemies near the centre when the world can name them, in the same order.
+    const bool near = w->enemiesAround(center, radius, near_);
+    const size_t listed = near ? near_.size() : w->enemyCount();
+    for (size_t i = 0; i < listed; ++i) {
+        ITargetEnemy* e = near ? near_[i] : w->enemyAt(i);
         if (!e || !e->targetActive() || e->targetDead() || e->targetNeedDel()) continue;
         float d = center.distance(e->targetPosition());
         // An enemy exactly on the centre is never found.

@@ -168,6 +168,7 @@ private:
     eng::RefPtr<eng::Ref> worldRef_;
     IBattleWorld* worldView_ = nullptr;
     std::vector<std::pair<ITargetEnemy*, float>> targets_; // reused by every search
+    std::vector<ITargetEnemy*> near_;                      // the candidates of a search
     int speed_ = SpeedNormal;
     int mode_ = ModeCampaign;
     int difficulty_ = DifficultyNormal;

@@ -1,8 +1,23 @@
 #include "battle/GameObj.h"
+#include "battle/EnemyGrid.h"
 #include "data/XmlValues.h"
 
 GameObj* GameObj::create() {
     return eng::createNode<GameObj>();
+}
+
+GameObj::~GameObj() {
+    if (grid_) grid_->remove(this);
+}
+
+void GameObj::setPosition(const eng::Vec2& p) {
+    eng::Node::setPosition(p);
+    if (grid_) grid_->moved(this);
+}
+
+void GameObj::setPolygon(CollisionPolygon* p) {
+    polygon_ = p;
+    if (grid_) grid_->reshaped(this);
 }
 
 GameObj* GameObj::newFromXml(XmlNode elem) {
@@ -62,7 +77,7 @@ void GameObj::createPolygonFromBBox() {
     p->addPoint({-w, h});
     p->addPoint({w, h});
     p->addPoint({w, -h});
-    polygon_ = p;
+    setPolygon(p);
 }
 
 void GameObj::createPolygonFromXml(XmlNode elem) {
@@ -75,7 +90,7 @@ void GameObj::createPolygonFromXml(XmlNode elem) {
     CollisionPolygon* p = CollisionPolygon::create(n);
     for (int i = 0; i < n; ++i)
         p->addPoint(string2point(parts[size_t(i)].c_str(), eng::Vec2()));
-    polygon_ = p;
+    setPolygon(p);
 }
 
 bool GameObj::hitCheckBody(GameObj* a, GameObj* b) {

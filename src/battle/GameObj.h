@@ -9,6 +9,8 @@
 #include "scene/Node.h"
 #include <vector>
 
+class EnemyGrid;
+
 // What objType() answers; also the "type" of a saved object.
 enum GameObjKind : int {
     KindPlain = -1,
@@ -53,6 +55,9 @@ public:
     virtual void restoreOwner(GameObj* owner) { (void)owner; }
     // The world calls it with battle time; the base ages the object.
     void update(float dt) override;
+    // Also keeps an enemy's place in the world's lookup grid.
+    using eng::Node::setPosition;
+    void setPosition(const eng::Vec2& p) override;
 
     // --- marks and age -----------------------------------------------------------------
     // Active and not marked for deletion.
@@ -71,7 +76,7 @@ public:
 
     // --- collision ---------------------------------------------------------------------
     CollisionPolygon* getPolygon() const { return polygon_.get(); }
-    void setPolygon(CollisionPolygon* p) { polygon_ = p; }
+    void setPolygon(CollisionPolygon* p);
     // Four points from the bounding box, centred on the origin.
     void createPolygonFromBBox();
     // From "Polygon"/"Points" ("x y, x y, …"), replacing any earlier one; without "Polygon"
@@ -88,6 +93,7 @@ public:
     void targetRebuildPath(bool all) override { (void)all; }
 
     GameObj() = default;
+    ~GameObj() override;
 
 protected:
     void resetMarks();
@@ -99,4 +105,12 @@ protected:
     float radius_ = -1;
     float vertexZ_ = 0;
     eng::RefPtr<CollisionPolygon> polygon_;
+
+private:
+    friend class EnemyGrid;
+    // Where the world's enemy grid keeps this object (no grid: not a listed enemy).
+    EnemyGrid* grid_ = nullptr;
+    int gridCell_ = -1;
+    size_t gridSlot_ = 0;
+    unsigned long gridSerial_ = 0;
 };

@@ -3,6 +3,7 @@
 // and the level implement these; the rules then work on them without knowing their classes.
 #include "core/Types.h"
 #include <cstddef>
+#include <vector>
 
 // An enemy as the target searches and the path rebuild see it. Distinct names, so that an
 // enemy class deriving from the game-object base keeps that base's own accessors.
@@ -24,6 +25,15 @@ public:
     virtual ~IBattleWorld() = default;
     virtual size_t enemyCount() const = 0;
     virtual ITargetEnemy* enemyAt(size_t i) const = 0;
+    // The enemies that may lie within radius of center, in list order (a superset: the caller
+    // applies its own test); false when the world keeps no such lookup and the whole list is
+    // to be walked.
+    virtual bool enemiesAround(const eng::Vec2& center, float radius, std::vector<ITargetEnemy*>& out) const {
+        (void)center;
+        (void)radius;
+        (void)out;
+        return false;
+    }
 };
 
 // The level's number of waves, for the wave read-out.

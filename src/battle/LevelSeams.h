@@ -1,9 +1,9 @@
 #pragma once
-// What level loading asks of subsystems that come later: the level catalogue, the shop items,
-// the wave manager, the tower range indicator, the hero, the enemy, tower and projectile
-// factories, saved battles, achievements and the battle statistics. Each is empty until its
-// owner fills it in at start-up; an empty one answers the default named beside it, so a level
-// loads on its own (and tests fill them with fakes).
+// What level loading asks of subsystems whose folders lie above the battle's (the waves,
+// towers, hero, roads and the object factories): a direct call would run against the folder
+// order, so each stays a hook. Each is empty until its owner fills it in at start-up; an empty
+// one answers the default named beside it, so a level loads on its own (and tests fill them
+// with fakes).
 #include "core/Ref.h"
 #include "data/Xml.h"
 #include <functional>
@@ -33,21 +33,22 @@ public:
 
 struct LevelSeams {
     // A wave manager built from the level's "Waves"/<mode> element (autoreleased); empty: none,
-    // and the level answers wave 0 of 0, state 0, never completed.
+    // and the level answers wave 0 of 0, state 0, never completed. Owner in enemies/.
     std::function<LevelWaves*(XmlNode waves)> newWaveMng;
     // The tower range indicator from the game document's "TowerRange" (autoreleased); empty:
-    // none.
+    // none. Owner in towers/.
     std::function<eng::Node*(XmlNode towerRange)> newTowerRange;
     // The hero built from the enemies document's "HeroBomber" element, in state 1
-    // (autoreleased); empty: none. The level places it and then sends it to its place.
+    // (autoreleased); empty: none. The level places it and then sends it to its place. Owner
+    // in hero/.
     std::function<GameObj*(XmlNode heroBomber)> newHero;
     // RoadMng::RebuildRoads(state): 3 every road, 2 the roads whose path is blocked; empty:
-    // no roads are laid again. Filled by the road network itself when it lays a map's roads.
-    // Stays a hook: paths/ lies above battle/.
+    // no roads are laid again. Filled by the road network itself (paths/) when it lays a map's
+    // roads.
     std::function<void(int state)> rebuildRoads;
     // A saved object rebuilt by its factory from the "Obj" element and restored from it: type 0
     // BulletFactory::newBullet("name"), 1 EnemyFactory::newEnemy("name"), 2 newTower("tower")
-    // (autoreleased); empty: none, and the object is skipped.
+    // (autoreleased); empty: none, and the object is skipped. Owners in enemies/ and towers/.
     std::function<GameObj*(int type, XmlNode obj)> restoreObject;
 };
 

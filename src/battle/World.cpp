@@ -24,6 +24,7 @@ void World::addChildObject(GameObj* obj, int z) {
 void World::addChildEnemy(GameObj* enemy, int z) {
     if (!enemy || enemy->getParent() || objects_.contains(enemy)) return;
     enemies_.push_back(enemy);
+    grid_.add(enemy, ++enemySerial_);
     addChildObject(enemy, z);
 }
 
@@ -45,23 +46,37 @@ void World::removeGameObj(GameObj* obj) {
 
 void World::removeNow(GameObj* obj) {
     eng::RefPtr<GameObj> keep(obj);
-    enemies_.remove(obj);
+    if (enemies_.remove(obj)) grid_.remove(obj);
     objects_.remove(obj);
     if (obj->getParent() == this) removeChild(obj, true);
     count_ = int(objects_.size());
 }
 
 GameObj* World::hitCheckBody(GameObj* obj, GameObj* except) const {
-    for (GameObj* e : enemies_)
+    // Without a shape nothing touches it.
+    if (!obj || !obj->getPolygon()) return nullptr;
+    grid_.touching(obj->getPosition(), obj->getPolygon()->reach(), near_);
+    for (GameObj* e : near_)
         if (!e->isDead() && e != obj && e != except && GameObj::hitCheckBody(obj, e)) return e;
     return nullptr;
 }
 
 std::vector<GameObj*> World::allHitCheckBody(GameObj* obj, GameObj* except) const {
     std::vector<GameObj*> out;
-    for (GameObj* e : enemies_)
+    if (!obj || !obj->getPolygon()) return out;
+    grid_.touching(obj->getPosition(), obj->getPolygon()->reach(), near_);
+    for (GameObj* e : near_)
         if (!e->isDead() && e != obj && e != except && GameObj::hitCheckBody(obj, e)) out.push_back(e);
     return out;
+}
+
+bool World::enemiesAround(const eng::Vec2& center, float radius, std::vector<ITargetEnemy*>& out) const {
+    grid_.around(center, radius, near_);
+    out.clear();
+    out.reserve(near_.size());
+    for (GameObj* e : near_)
+        out.push_back(e);
+    return true;
 }
 
 bool World::isEnemyDead() const {
@@ -126,7 +141,7 @@ void World::garbageCollector(float dt) {
             continue;
         }
         eng::RefPtr<GameObj> keep(o);
-        enemies_.remove(o);
+        if (enemies_.remove(o)) grid_.remove(o);
         objects_.removeAt(i);
         if (o->getParent() == this) removeChild(o, true);
     }

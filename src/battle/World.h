@@ -5,6 +5,7 @@
 //
 // Fixed children (added by the level): tile map z 1 tag 1, range indicator z 2 tag 5, camera
 // controller z -10, destination marker z 3, hero z 512.
+#include "battle/EnemyGrid.h"
 #include "battle/GameObj.h"
 #include "battle/GameViews.h"
 #include "scene/Layer.h"
@@ -69,6 +70,7 @@ public:
     // --- IBattleWorld ------------------------------------------------------------------
     size_t enemyCount() const override { return enemies_.size(); }
     ITargetEnemy* enemyAt(size_t i) const override { return enemies_.at(i); }
+    bool enemiesAround(const eng::Vec2& center, float radius, std::vector<ITargetEnemy*>& out) const override;
 
 private:
     void removeNow(GameObj* obj);
@@ -76,6 +78,10 @@ private:
     eng::RefArray<GameObj> enemies_;
     eng::RefArray<GameObj> objects_;
     eng::RefArray<GameObj> pendingRemoval_; // asked for during a tick
+    // After the lists: emptied before they release their objects.
+    EnemyGrid grid_;
+    unsigned long enemySerial_ = 0;
+    mutable std::vector<GameObj*> near_;
     int count_ = 0;
     bool reorderPending_ = false;
     bool ticking_ = false;

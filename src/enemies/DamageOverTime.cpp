@@ -1,4 +1,5 @@
 #include "enemies/DamageOverTime.h"
+#include "scene/Director.h"
 #include "battle/GameObj.h"
 #include "enemies/Enemy.h"
 #include "gui/AnimSprites.h"
@@ -209,9 +210,11 @@ void SlowSpeed::setTarget(GameObj* target) {
 void SlowSpeed::update(float dt) {
     if (isDone()) return;
     elapsed_ += dt;
+    // Without a fade time the colour never changes (and nothing is divided by it); where
+    // nothing is drawn the tint is not worth painting.
+    if (fade_ <= 0 || !eng::Director::instance().drawsFrames()) return;
     auto* c = dynamic_cast<eng::RGBAProtocol*>(target_);
-    // Without a fade time the colour never changes (and nothing is divided by it).
-    if (!c || fade_ <= 0) return;
+    if (!c) return;
     eng::Color3B want;
     if (elapsed_ >= lifetime_ - fade_)
         want = blendColor(freezing_, own_, (elapsed_ - (lifetime_ - fade_)) / fade_);

@@ -1,6 +1,7 @@
 #include "enemies/SoldierEnemy.h"
 #include "gui/AnimSprites.h"
 #include "paths/Travelers.h"
+#include "scene/Director.h"
 #include <cstdlib>
 
 SoldierEnemy* SoldierEnemy::newFromXml(XmlNode def) {
@@ -30,6 +31,8 @@ void SoldierEnemy::update(float dt) {
     float v = speed();
     if (isDead() || isNeedDel() || v <= 0) return;
     move(v * dt);
+    // The walk's frames only matter where they are drawn.
+    if (!eng::Director::instance().drawsFrames()) return;
     float base = info_->getSpeed();
     if (ObjectState* st = shownState())
         if (base > 0 && st->getSpr(dir_)) st->setFrame(dir_, v / base * dt);

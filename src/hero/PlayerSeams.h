@@ -1,6 +1,7 @@
 #pragma once
-// What the build and upgrade menus ask of the shop screen, which comes later. Empty until its
-// owner fills it in at start-up; an empty one does nothing.
+// What the upgrade menu and the campaign map ask of the shop screen, which is not built yet
+// (when it is, they call it directly and this goes). Empty until its owner fills it in at
+// start-up; an empty one does nothing.
 #include <functional>
 
 struct PlayerSeams {

@@ -1,4 +1,5 @@
 #include "hud/TowerMenu.h"
+#include "hud/HelpPages.h"
 #include "hud/RangeCircle.h"
 #include "actions/Actions.h"
 #include "base/CALog.h"
@@ -330,8 +331,7 @@ bool TowerMenu::isModalDialogShown() {
     for (int slot :
          {DlgGameMenu, DlgOptions, DlgGameOver, DlgVictory, DlgDefeat, DlgDefeatRestart, DlgBuyGems})
         if (dm.isShow(slot)) return true;
-    BattleSeams& s = battleSeams();
-    return s.helpShowing && s.helpShowing();
+    return GameHelpMng::isShowing();
 }
 
 AbilityBtn* TowerMenu::abilityButtonOf(const eng::MenuItem* item) const {

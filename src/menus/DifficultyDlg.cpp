@@ -1,4 +1,5 @@
 #include "menus/DifficultyDlg.h"
+#include "hud/HelpPages.h"
 #include "base/CALog.h"
 #include "base/EventMng.h"
 #include "battle/Game.h"
@@ -59,6 +60,8 @@ void DifficultyDlg::cbDifficulty(eng::Ref* sender) {
     // A second tap while the loader starts must not start it again.
     for (int tag : {2, 3})
         if (eng::MenuItem* item = itemByTag(content_, tag)) item->setEnabled(false);
+    // A new game from the main menu: the tutorial pages show again.
+    if (Game::getInstance().getGameStart() == GameStartNew) GameHelpMng::getInstance()->reset(true);
     Game::getInstance().setDifficulty(node->getTag() - 1);
     SceneMng::goLoaderLevel();
     Event e = CreateEvent(EventDifficultyChosen, this, nullptr);

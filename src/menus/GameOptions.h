@@ -16,7 +16,8 @@ public:
     XmlNode xmlRoot() override;
     void show() override;
     void hide() override;
-    void keyBackClicked() override { hide(); }
+    // As the apply button: in a battle the pause menu comes back, which holds the pause.
+    void keyBackClicked() override { cbAplay(this); }
 
     void cbSfx(eng::Ref* sender);
     void cbMusic(eng::Ref* sender);

@@ -124,7 +124,15 @@ int EnemyTraveler::enemyCell() const {
 
 bool EnemyTraveler::build(int from, int first) {
     if (!idle_) pos_ = 0;
-    return CacheRoadTraveler::build(from, first);
+    bool ok = CacheRoadTraveler::build(from, first);
+    refreshCursor();
+    return ok;
+}
+
+void EnemyTraveler::refreshCursor() {
+    finished_ = points_.empty() || pos_ < 0 || size_t(pos_) >= points_.size();
+    at_ = finished_ ? eng::Vec2() : points_[size_t(pos_)]->getPosition();
+    atIndex_ = finished_ ? 0 : points_[size_t(pos_)]->index();
 }
 
 bool EnemyTraveler::build() {
@@ -168,23 +176,13 @@ bool EnemyTraveler::isCanBuildWay() {
 void EnemyTraveler::setPath(const PathArray& path) {
     points_ = path;
     pos_ = 0;
-}
-
-bool EnemyTraveler::isFinish() const {
-    return points_.empty() || pos_ < 0 || size_t(pos_) >= points_.size();
-}
-
-eng::Vec2 EnemyTraveler::position() const {
-    return isFinish() ? eng::Vec2() : points_[size_t(pos_)]->getPosition();
-}
-
-int EnemyTraveler::index() const {
-    return isFinish() ? 0 : points_[size_t(pos_)]->index();
+    refreshCursor();
 }
 
 void EnemyTraveler::next() {
     ++pos_;
     nextCheckpoint_ = findFirstCheckpoint(pos_);
+    refreshCursor();
 }
 
 int EnemyTraveler::findFirstCheckpoint(int start) const {

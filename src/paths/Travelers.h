@@ -104,14 +104,14 @@ public:
     // Takes the same cells in a new array, from its start.
     void setPath(const PathArray& path);
     // The current path cell's world position / field index; (0, 0) / 0 when finished.
-    eng::Vec2 position() const;
-    int index() const;
+    eng::Vec2 position() const { return at_; }
+    int index() const { return atIndex_; }
     // Steps to the next cell; the next checkpoint becomes the first one still ahead.
     void next();
     // The number of the first checkpoint cell from `start` on; the current next checkpoint
     // when none is left; −1 without a path or past its end.
     int findFirstCheckpoint(int start) const;
-    bool isFinish() const;
+    bool isFinish() const { return finished_; }
     // Whether no tower stands on the rest of the way (always for a flying enemy).
     bool isValidWay() const;
 
@@ -130,9 +130,16 @@ public:
 private:
     int enemyCell() const;
     bool enemyFlies() const { return enemy_ && enemy_->flying(); }
+    // Copies the current cell out of the path after every change of the path or the place on
+    // it: an enemy reads it every frame, and the cells lie elsewhere on the heap. A laid cell
+    // keeps its position and index.
+    void refreshCursor();
 
     ITravelerEnemy* enemy_;
     int pos_ = 0;
+    bool finished_ = true;
+    eng::Vec2 at_;
+    int atIndex_ = 0;
     BuildState state_ = BuildInitial;
 };
 

@@ -170,7 +170,8 @@ class AchieveLossless : public AchieveCount {
 public:
     const char* kind() const override { return "lossless"; }
     void serialize(XmlNode e) const override;
-    // The castle's shield in percent when a level is won; the battle's by default.
+    // The castle's shield in percent when a level is won, set at start-up from the battle
+    // (a hook: battle/ lies above progress/).
     static void setShieldSource(float (*source)());
 
 protected:

@@ -191,6 +191,17 @@ void Profile::deserialize() {
     kept_ = root;
 }
 
+XmlNode Profile::helpFlags() const {
+    return xml_child(kept_, "GameHelp");
+}
+
+void Profile::keepHelpFlags(XmlNode gameHelp) {
+    if (!gameHelp) return;
+    if (!kept_) kept_ = xml_new("Profile");
+    if (XmlNode old = xml_child(kept_, "GameHelp")) xml_remove(old);
+    xml_add_copy(kept_, gameHelp);
+}
+
 bool Profile::serialize() {
     if (!fileWritable_) {
         CALog("profile not written: its file could not be read at start");
@@ -199,7 +210,6 @@ bool Profile::serialize() {
     XmlNode doc = xml_new("Profile");
     xml_set_txt(xml_add_child(doc, "UserName", 0), userName_.c_str());
     LevelMng::getInstance()->serialize(xml_add_child(doc, "Levels", 0));
-    // The help flags go back as they were read until the help pages read them themselves.
     if (XmlNode help = xml_child(kept_, "GameHelp"))
         xml_add_copy(doc, help);
     else

@@ -60,7 +60,7 @@ public:
     // charges of a new player, writes the user data, asks the store for its prices.
     static Profile* getInstance();
 
-    // The profile file: the name, and the help flags kept until their owner reads them.
+    // The profile file: the name, and the help flags as the help pages last handed them.
     // Nothing is read when the file is absent; a broken one is set aside by the data layer
     // and its backup read.
     void deserialize() override;
@@ -77,6 +77,11 @@ public:
     // Stores charges + n (never below 0) and writes the user data; true when on disk.
     bool addAbility(int type, int n);
 
+    // The "GameHelp" element as read or last kept (absent before either).
+    XmlNode helpFlags() const;
+    // A copy of the help pages' "GameHelp" element, written with the next save.
+    void keepHelpFlags(XmlNode gameHelp);
+
     // Registers for events 8 and 124 again unless registered (after the bus was cleared).
     void attach();
     // A new run: everything read again from the stores (tests and tools).
@@ -90,8 +95,7 @@ private:
     void seedAbilities();
     eng::Ref* eventSender() override { return this; }
 
-    // The profile document as read: the help flags go back from it until the help pages
-    // read and write their own.
+    // The profile document as read, its "GameHelp" replaced by what the help pages keep.
     XmlNode kept_ = nullptr;
     bool fileWritable_ = true;
 };

@@ -129,11 +129,9 @@ TEST_F(SceneMngTest, SwitchHappensAtTheNextFrameAndReleasesTheOldScreen) {
     d.step(0.125f);
     eng::Scene* menu = d.getRunningScene();
     ASSERT_NE(menu, nullptr);
-    // A screen without its class yet shows as an empty multiplexer in the scene.
+    // The screen's layer arrives in a multiplexer of its own.
     ASSERT_EQ(menu->getChildrenCount(), 1u);
-    auto* mux = dynamic_cast<eng::LayerMultiplex*>(menu->getChildren()[0]);
-    ASSERT_NE(mux, nullptr);
-    EXPECT_EQ(mux->getPageCount(), 0u);
+    ASSERT_NE(dynamic_cast<eng::LayerMultiplex*>(menu->getChildren()[0]), nullptr);
 
     auto* probe = new ExitProbe(&steps);
     menu->addChild(probe);

@@ -2,6 +2,8 @@
 #include "EnemyWorld.h"
 #include "enemies/DamageOverTime.h"
 #include "enemies/EnemyUndead.h"
+#include "backend/NullBackend.h"
+#include "scene/Director.h"
 
 namespace {
 
@@ -135,7 +137,15 @@ TEST_F(Dot, SlowsAddUpToAStandstillAndEqualOnesLastLonger) {
     EXPECT_FLOAT_EQ(e->speed(), 32.f * 0.2f);
 }
 
+// Frames drawn, as in a window: the tint is painted only where it can be seen.
+struct Drawn {
+    eng::NullBackend screen;
+    Drawn() { eng::Director::instance().setBackend(&screen); }
+    ~Drawn() { eng::Director::instance().setBackend(nullptr); }
+};
+
 TEST_F(Dot, TheFrostTintFadesInAndOutAndNeedsAFadeTime) {
+    Drawn drawn;
     Enemy* e = target();
     auto* g = static_cast<GraphEnemy*>(e);
     const eng::Color3B white(255, 255, 255), blue(0, 0, 255);
@@ -171,6 +181,18 @@ TEST_F(Dot, TheFrostTintFadesInAndOutAndNeedsAFadeTime) {
     EXPECT_EQ(g->getColor(), white);
     run(e, 0.5f, 0.25f);
     EXPECT_EQ(g->getColor(), blendColor(white, blue, 0.5f));
+}
+
+TEST_F(Dot, HeadlessTheFrostSlowsWithoutATint) {
+    Enemy* e = target();
+    auto* g = static_cast<GraphEnemy*>(e);
+    e->addDoT(effect(slow(50, 3, 1)).get());
+    run(e, 1.5f, 0.125f);
+    EXPECT_EQ(g->getColor(), eng::Color3B(255, 255, 255));
+    EXPECT_FLOAT_EQ(e->speed(), 32.f * 0.5f);
+    run(e, 2, 0.125f);
+    EXPECT_TRUE(e->getDoT().empty());
+    EXPECT_EQ(g->getColor(), eng::Color3B(255, 255, 255));
 }
 
 TEST_F(Dot, APoisonThatFellsAnUndeadLeavesTheEffectListWhole) {

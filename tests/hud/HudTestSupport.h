@@ -26,6 +26,7 @@
 #include "shop/ItemMng.h"
 #include "towers/TowerRange.h"
 #include "hud/GameHUD.h"
+#include "hud/HelpPages.h"
 #include "hud/TowerMenu.h"
 #include "hud/TowerUpMenu.h"
 #include "towers/Tower.h"
@@ -87,6 +88,8 @@ struct HudBattleEnv {
         eng::FileUtils::instance().setWritablePath(dir + "/home/files/");
         resetCaches();
         reloadStores();
+        // A player who has read the tutorials; the tests of the pages ask for them again.
+        GameHelpMng::getInstance()->reset(false);
         savedLevel_ = levelSeams();
         savedBattle_ = battleSeams();
         savedPlayer_ = playerSeams();

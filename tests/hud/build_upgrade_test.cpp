@@ -1,11 +1,13 @@
 // Building by dragging from the build menu and the upgrade menu over a built tower, all by
 // touches on the sample level: what is built and paid, what is dropped, what an upgrade and a
 // sale take and give, and a tower boosted by Tower Up.
+#include "base/PlatformHost.h"
 #include "gui/Buttons.h"
 #include "hud/HudTestSupport.h"
 #include "hero/AbilityBtn.h"
 #include "hero/Abilities.h"
 #include "hud/RangeCircle.h"
+#include "progress/SaveGameMng.h"
 #include "towers/CanBuildTower.h"
 #include <gtest/gtest.h>
 
@@ -23,11 +25,25 @@ public:
     }
 };
 
+// The host's alerts: the events of their two buttons.
+class AlertHost : public PlatformHost {
+public:
+    HostResult call(const char*, const char* method, const char*, const std::vector<HostArg>& args) override {
+        if (std::string(method) == "showAlert" && args.size() == 6)
+            alerts += std::to_string(args[0].i) + "/" + std::to_string(args[1].i) + ";";
+        HostResult r;
+        r.found = true;
+        return r;
+    }
+    std::string alerts;
+};
+
 class BuildUpgrade : public ::testing::Test {
 protected:
     void SetUp() override {
         eng::Director::reset();
         env.setUp();
+        package();
         bus = eng::autoreleased(new BuiltLog);
         AddEventListener(EventTowerBuilt, bus.get());
         AddEventListener(EventTowerUpgraded, bus.get());
@@ -37,6 +53,8 @@ protected:
         ASSERT_EQ(m->towerButtons().size(), 3u);
     }
     void TearDown() override { env.tearDown(); }
+    // Documents of the test's own package, written before the battle starts.
+    virtual void package() {}
 
     static eng::Vec2 centre(eng::Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
     static eng::Vec2 screen(eng::Vec2 world) { return Game::getInstance().worldToScreen(world); }
@@ -220,3 +238,59 @@ TEST_F(BuildUpgrade, AnAbilitysHideTimerLeavesACircleATowerDragTookOver) {
 }
 
 } // namespace
+
+// The shipped towers with the light tower's last level waiting for shop item 401.
+class UpgradeShop : public BuildUpgrade {
+protected:
+    void package() override {
+        XmlNode towers = XmlDB::parseXmlFile("towers");
+        xml_set_attr_int(xml_idx(xml_child(xml_child(towers, "LigthTower"), "Update"), 2), "item", 401);
+        ASSERT_TRUE(FS::encodeXmlFile(env.dir + "/pkg/Xml/towers", towers));
+        xml_free(towers);
+        XmlDB::getInstance()->clear();
+    }
+};
+
+TEST_F(UpgradeShop, ALastLevelThatWaitsForItsItemAsksTheHostAndOpensTheShopOnYes) {
+    AlertHost host;
+    PlatformHost* before = setPlatformHost(&host);
+    Game::getInstance().playerInfo()->setMoney(5000);
+    drag(0, grass());
+    ASSERT_EQ(towers().size(), 1u);
+    Tower* t = towers()[0];
+    eng::RefPtr<Tower> keep(t);
+    tap(screen(t->getPosition()));
+    TowerUpMenu* u = upMenu();
+    ASSERT_NE(u, nullptr);
+    tap(centre(u->upButton()));
+    ASSERT_EQ(t->getUpgradeIndex(), 1);
+    tap(screen(t->getPosition()));
+    ASSERT_TRUE(u->isShown());
+    ASSERT_TRUE(u->shopButton()->isVisible()) << "the last level waits for its item";
+    EXPECT_FALSE(u->upButton()->isVisible());
+    EXPECT_EQ(t->getNextUpgradeInfo()->itemID(), 401);
+    const std::string question =
+        std::to_string(EventUpgradeShopDeclined) + "/" + std::to_string(EventShopFromUpgradeMenu) + ";";
+
+    // "No" takes back the pause the question asked for.
+    tap(centre(u->shopButton()));
+    EXPECT_EQ(host.alerts, question);
+    EXPECT_TRUE(IsGamePaused());
+    Event no = CreateEvent(EventUpgradeShopDeclined);
+    SendEvent(&no);
+    EXPECT_FALSE(IsGamePaused());
+
+    // "Yes": the battle is kept for resuming and the shop opens on the item.
+    std::vector<int> offered;
+    playerSeams().shopShowItem = [&](int id, int) { offered.push_back(id); };
+    if (!u->isShown()) tap(screen(t->getPosition()));
+    tap(centre(u->shopButton()));
+    EXPECT_EQ(host.alerts, question + question);
+    Event yes = CreateEvent(EventShopFromUpgradeMenu);
+    SendEvent(&yes);
+    frames(3);
+    EXPECT_FALSE(IsGamePaused());
+    EXPECT_TRUE(eng::RefPtr<SaveSlot>(SaveSlot::create(0))->holdsSave());
+    EXPECT_EQ(offered, std::vector<int>{401});
+    setPlatformHost(before);
+}

@@ -185,3 +185,20 @@ TEST_F(AchieveList, WithoutAchievementsTheScreenStillLoadsAnEmptyList) {
     EXPECT_EQ(scr->list()->count(), 0);
     EXPECT_EQ(scr->list()->getParent(), scr);
 }
+
+TEST_F(AchieveList, ProgressSavedInOneRunShowsOnTheListOfTheNext) {
+    kills(3);
+    win();
+    wave(2, 15);
+    ASSERT_TRUE(AchieveMng::getInstance()->autoSerialize());
+    AchieveMng::getInstance()->resetLocal(); // nothing of it left in memory
+    AchieveMng::getInstance()->reload();     // a new start reads the file
+    AchieveScroller* l = open();
+    Shown kill = shown(l, at(0)), won = shown(l, at(1)), survived = shown(l, at(2));
+    EXPECT_TRUE(kill.locked);
+    EXPECT_EQ(kill.progress, "37%");
+    EXPECT_TRUE(won.medal);
+    EXPECT_FALSE(won.progressShown);
+    EXPECT_EQ(survived.progress, "75%");
+    l->onExit();
+}

@@ -4,6 +4,7 @@
 #include "base/EventMng.h"
 #include "battle/Game.h"
 #include "gui/SceneMng.h"
+#include "hud/HelpPages.h"
 #include "menus/DifficultyDlg.h"
 #include "ui/MenuItem.h"
 
@@ -37,12 +38,13 @@ TEST_F(DifficultyTest, EachButtonSetsItsDifficultyStartsTheLevelAndLocksTheOther
         int tag;
         int before;
         int expected;
+        int start; // a new game from the main menu shows the tutorial pages again
     };
     const Case cases[] = {
-        {1, DifficultyHard, DifficultyEasy},
-        {2, DifficultyEasy, DifficultyNormal},
-        {3, DifficultyEasy, DifficultyHard},
-        {4, DifficultyNormal, DifficultyNormal}, // no such difficulty: left as it was
+        {1, DifficultyHard, DifficultyEasy, GameStartNew},
+        {2, DifficultyEasy, DifficultyNormal, GameStartNone},
+        {3, DifficultyEasy, DifficultyHard, GameStartResume},
+        {4, DifficultyNormal, DifficultyNormal, GameStartRestart}, // no such difficulty: left as it was
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -53,6 +55,8 @@ TEST_F(DifficultyTest, EachButtonSetsItsDifficultyStartsTheLevelAndLocksTheOther
         AddEventListener(EventDifficultyChosen, heard);
         heard->release();
         Game::getInstance().setDifficulty(c.before);
+        Game::getInstance().setGameStart(c.start);
+        GameHelpMng::getInstance()->reset(false);
 
         DifficultyDlg* dlg = DifficultyDlg::create();
         ASSERT_NE(dlg, nullptr);
@@ -74,8 +78,10 @@ TEST_F(DifficultyTest, EachButtonSetsItsDifficultyStartsTheLevelAndLocksTheOther
         EXPECT_TRUE(findItem(dlg->getContent(), 1)->isEnabled());
         EXPECT_FALSE(findItem(dlg->getContent(), 2)->isEnabled());
         EXPECT_FALSE(findItem(dlg->getContent(), 3)->isEnabled());
+        EXPECT_EQ(GameHelpMng::getInstance()->getPage(1)->isNeedShow(), c.start == GameStartNew);
     }
     Game::getInstance().setDifficulty(DifficultyNormal);
+    Game::getInstance().setGameStart(GameStartNone);
 }
 
 TEST_F(DifficultyTest, BackHidesTheDialog) {

@@ -3,6 +3,8 @@
 #include "SdlTestSupport.h"
 #include "backend/sdl/SdlFont.h"
 #include "gui/Buttons.h"
+#include "app/Hooks.h"
+#include "hud/HelpPages.h"
 #include "hud/HudTestSupport.h"
 #include "text/LabelTTF.h"
 #include <filesystem>
@@ -123,6 +125,33 @@ TEST_F(HudScreen, TheBattleShowsItsReadOutsAndTheBuildMenu) {
     // The sell button's red face and the upgrade button's green one.
     EXPECT_GT(count(sell.x - 20, sell.y - 5, sell.x + 20, sell.y + 25, 150, 60, 50, 40), 40);
     EXPECT_GT(count(upgrade.x - 20, upgrade.y - 5, upgrade.x + 20, upgrade.y + 25, 60, 140, 70, 40), 40);
+}
+
+TEST_F(HudScreen, TheFirstTutorialPageCoversTheBattleUntilTapped) {
+    installHooks();
+    GameHelpMng::getInstance()->reset(true);
+    ASSERT_NE(env.start("campaign01"), nullptr);
+    frames(3);
+    shoot("battle_help_page.png");
+    ASSERT_TRUE(GameHelpMng::isShowing());
+    float dx = winWidth() / 2 - 512;
+    // The board's gold frame and its dark planks around the drag picture, whose grass and
+    // cream title letters sit inside it; the battle behind is dimmed.
+    EXPECT_GT(count(dx + 205, 240, dx + 215, 560, 236, 196, 92, 40), 100);
+    EXPECT_GT(count(dx + 240, 420, dx + 350, 460, 70, 48, 34, 30), 500);
+    EXPECT_GT(count(dx + 370, 300, dx + 650, 460, 92, 140, 70, 30), 300);
+    EXPECT_GT(count(dx + 400, 512, dx + 620, 544, 255, 226, 120, 40), 60);
+    // A tap anywhere turns to the next page, and the last one gives the battle back.
+    for (int page = 2; page <= 4 && GameHelpMng::isShowing(); ++page) {
+        HudBattleEnv::touch(eng::TouchPhase::Began, 100, 100);
+        HudBattleEnv::touch(eng::TouchPhase::Ended, 100, 100);
+        frames(1);
+    }
+    EXPECT_FALSE(GameHelpMng::isShowing());
+    EXPECT_FALSE(IsGamePaused());
+    frames(2);
+    shoot("battle_help_after.png");
+    EXPECT_LT(count(dx + 205, 240, dx + 215, 560, 236, 196, 92, 40), 10);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "files/FileUtils.h"
 #include "gui/DlgMng.h"
 #include "gui/SceneMng.h"
+#include "hud/HelpPages.h"
 #include "hud/EndLevel.h"
 #include "menus/CampaignScreen.h"
 #include "menus/DifficultyDlg.h"
@@ -228,6 +229,13 @@ TEST_F(WholeGame, FromTheSplashThroughAWonLevelBackToTheMapByTouches) {
     ASSERT_NE(battle, nullptr);
     EXPECT_EQ(Game::getInstance().gameInfo()->level(), 0);
     EXPECT_EQ(Game::getInstance().difficulty(), 1);
+    // A new player's first level opens with its tutorial, tapped through as a player would.
+    for (int i = 0; i < 10 && GameHelpMng::isShowing(); ++i) {
+        tap(layout(512, 100));
+        frames(1);
+    }
+    ASSERT_FALSE(GameHelpMng::isShowing());
+    EXPECT_FALSE(IsGamePaused());
 
     // The script's moves, each when its wave's wait begins (plus its delay), made by touches.
     // The battle is not drawn meanwhile: nothing looks at it, and drawing every frame is slow.

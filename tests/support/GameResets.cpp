@@ -11,6 +11,7 @@
 #include "data/XmlDB.h"
 #include "enemies/EnemyInfo.h"
 #include "gui/SceneMng.h"
+#include "hud/HelpPages.h"
 #include "core/Ref.h"
 #include "files/FileUtils.h"
 #include "data/FS.h"
@@ -51,6 +52,7 @@ void freshPlayer() {
 
 const TestReset kResets[] = {
     {"player stores", freshPlayer},
+    {"help pages", [] { GameHelpMng::destroy(); }},
     {"event bus", [] { EventMng::getInstance().clear(); }},
     {"pause", [] { GameResume(nullptr, true); }},
     {"scene history",
