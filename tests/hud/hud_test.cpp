@@ -1,5 +1,6 @@
 // The battle HUD on the sample level: read-outs pushed by their events, the gem read-out's
 // delay and its move onto the defeat dialog, and the lives icon's pulse.
+#include "app/Hooks.h"
 #include "hud/HudTestSupport.h"
 #include "hero/Shield.h"
 #include "gui/HUDValUpdate.h"
@@ -110,3 +111,30 @@ TEST_F(Hud, TheLivesIconPulsesOnceAtATimeWhenTheCastleIsHit) {
 }
 
 } // namespace
+
+TEST_F(Hud, TheHeroAndItsButtonComeOnlyWithTheShippedHeroItemBought) {
+    // The catalogue that ships with the game, not the tests' own.
+    std::remove((env.dir + "/pkg/Xml/items" + FS::suffix()).c_str());
+    XmlDB::getInstance()->clear();
+    ItemMng::getInstance()->createItems();
+    installHooks(); // the hero as the game builds it
+    Item* hero = ItemMng::getInstance()->getItemByID(234);
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->getName(), "The Bomber");
+    for (bool bought : {false, true}) {
+        SCOPED_TRACE(bought);
+        if (bought) hero->buy();
+        ASSERT_EQ(ItemMng::getInstance()->isPurchased(234), bought);
+        HelloEvents* b = env.start();
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(HudBattleEnv::menu()->heroButton() != nullptr, bought);
+        EXPECT_EQ(b->level()->getHero() != nullptr, bought);
+        eng::Director::reset();
+        DlgMng::getInstance().clear();
+        Game::getInstance().gameInfo()->setLoadedLevel(nullptr);
+        HudBattleEnv::resetCaches();
+    }
+    // Bought once, it stays: the next run reads it back.
+    ItemMng::getInstance()->createItems();
+    EXPECT_TRUE(ItemMng::getInstance()->isPurchased(234));
+}

@@ -6,8 +6,11 @@
 #include "hero/AbilityBtn.h"
 #include "hero/Abilities.h"
 #include "hero/Hero.h"
+#include "hud/HelpPages.h"
 #include "hud/HudTestSupport.h"
 #include "hud/WaitNextWave.h"
+#include "text/LabelTTF.h"
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -154,6 +157,53 @@ TEST_F(PlayLevel, TheSampleLevelIsWonByTouchesAlone) {
     EXPECT_EQ(out->ended, 0) << "frames " << frame << ", lives " << g.playerInfo()->shield();
     EXPECT_EQ(out->won, 1);
     EXPECT_GT(g.playerInfo()->shield(), 0);
+}
+
+// The same level lost by touches: the hero's tutorial tapped away, nothing built, every wave
+// called early at double speed until the castle falls, then "Give up" on the restart offer.
+TEST_F(PlayLevel, TheSampleLevelIsLostByTouchesAlone) {
+    GameHelpMng::getInstance()->reset(true); // a player who has not read the tutorial
+    ASSERT_NE(env.start(), nullptr);
+    Game& g = Game::getInstance();
+    for (int i = 0; i < 5 && GameHelpMng::isShowing(); ++i) {
+        tap(eng::Vec2(300, 400));
+        frames(1);
+    }
+    ASSERT_FALSE(GameHelpMng::isShowing());
+    ASSERT_FALSE(IsGamePaused());
+    tap(centre(menu()->speedButton()));
+    ASSERT_EQ(g.getGameSpeed(), SpeedFast);
+
+    DlgMng& dm = DlgMng::getInstance();
+    int frame = 0;
+    for (; frame < 30 * 900 && !(dm.getDialog(DlgDefeatRestart) && dm.isShow(DlgDefeatRestart)); ++frame) {
+        if (WaitNextWave* wait = HudBattleEnv::hud()->getWaitNextWave())
+            if (wait->isShown() && frame % 15 == 0) tap(waitButton(wait));
+        frames(1);
+    }
+    ASSERT_TRUE(dm.isShow(DlgDefeatRestart)) << "frames " << frame << ", lives " << g.playerInfo()->shield();
+    EXPECT_EQ(g.playerInfo()->shield(), 0);
+    EXPECT_EQ(out->ended, -1); // the offer first: nothing is decided yet
+    EXPECT_TRUE(IsGamePaused());
+
+    eng::Node* giveUp = nullptr;
+    std::function<void(eng::Node*)> find = [&](eng::Node* n) {
+        for (eng::Node* c : n->getChildren()) {
+            if (auto* b = dynamic_cast<UIScaleLabelButton*>(c))
+                if (b->getLabel() && b->getLabel()->getString() == "Give up") giveUp = b;
+            find(c);
+        }
+    };
+    find(dm.getDialog(DlgDefeatRestart));
+    ASSERT_NE(giveUp, nullptr);
+    tap(centre(giveUp));
+    frames(2);
+    EXPECT_EQ(out->ended, 1); // lost, in the campaign
+    EXPECT_EQ(out->won, 0);
+    EXPECT_FALSE(dm.isShow(DlgDefeatRestart));
+    ASSERT_NE(dm.getDialog(DlgDefeat), nullptr);
+    EXPECT_TRUE(dm.isShow(DlgDefeat));
+    EXPECT_EQ(GamePause::getInstance().getCounter(), 1); // the defeat dialog's own pause
 }
 
 } // namespace
