@@ -119,6 +119,13 @@ void CampaignScreen::loadingStep(int step) {
                     map_->setContentSize(pic->getContentSize());
                     break;
                 }
+        // A screen wider than the map: the map grows to cover it.
+        if (view_ && map_ && map_->getContentSize().width > 0) {
+            float k = std::max(1.0f, view_->getViewSize().width / map_->getContentSize().width);
+            view_->setMinScale(k);
+            view_->setMaxScale(k);
+            view_->setZoomScale(k);
+        }
         castleMenu_ = childByTag(map_, kCastlesTag);
         if (auto* m = dynamic_cast<eng::Layer*>(castleMenu_)) m->setTouchPriority(INT_MAX);
         castleCursor_ = xml_child_first(xml_child(root_, "Castles"));
@@ -323,7 +330,7 @@ bool CampaignScreen::touchBegan(eng::Touch* t) {
 void CampaignScreen::scrollTo(eng::Node* castle) {
     if (!view_ || !castle) return;
     eng::Vec2 min = view_->minContainerOffset();
-    float x = view_->getViewSize().width / 2 - castle->getPositionX();
+    float x = view_->getViewSize().width / 2 - castle->getPositionX() * view_->getZoomScale();
     view_->setContentOffset(eng::Vec2(std::min(0.0f, std::max(min.x, x)), view_->getContentOffset().y));
 }
 

@@ -288,3 +288,24 @@ TEST_F(CampaignMap, ALevelNotOwnedAsksToBuyItInsteadOfStarting) {
     frames(5);
     EXPECT_EQ(SceneMng::curScene(), SceneShop);
 }
+
+TEST_F(CampaignMap, TheMapCoversScreensWiderThanItself) {
+    // 21:9, then the 16:9 the map is wide enough for.
+    for (eng::Size frame : {eng::Size(2520, 1080), eng::Size(1136, 640)}) {
+        eng::Director::instance().setFrameSize(frame);
+        CampaignScreen* map = open();
+        ASSERT_NE(map, nullptr);
+        eng::ScrollView* view = map->mapView();
+        ASSERT_NE(view, nullptr);
+        eng::Node* content = view->getContainer();
+        float width = content->getContentSize().width * content->getScale();
+        float left = view->convertToWorldSpace(content->getPosition()).x;
+        float win = eng::Director::instance().getWinSize().width;
+        EXPECT_LE(left, 0.5f) << frame.width;
+        EXPECT_GE(left + width, win - 0.5f) << frame.width;
+        // The axe still marks the selected castle, on screen.
+        eng::Vec2 axe = world(map->axe());
+        EXPECT_GT(axe.x, 0) << frame.width;
+        EXPECT_LT(axe.x, win) << frame.width;
+    }
+}
