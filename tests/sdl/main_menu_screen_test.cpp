@@ -9,6 +9,7 @@
 #include "menus/MenuLayout.h"
 #include "menus/OptionsMenu.h"
 #include "menus/PlayModeSelectorMenu.h"
+#include "shop/ItemMng.h"
 
 namespace {
 
@@ -126,6 +127,28 @@ TEST_F(MainMenuScreen, VolumeSlidersActAtOnceFromTheOptions) {
     frames(1);
     shoot("volumes.png");
     EXPECT_GT(count(300, 240, 700, 250, 84, 66, 52, 12), 50);
+}
+
+TEST_F(MainMenuScreen, TheLanguageButtonTurnsTheItemTextsTooInPlace) {
+    Stringss::getInstance().setLanguage("en"); // the offered languages, from the shipped game document
+    ItemMng::getInstance()->createItems();
+    ItemMng::getInstance()->attach(); // on the bus, as from the start of the game
+    eng::RefPtr<Item> hero(ItemMng::getInstance()->getItemByID(ItemHero)); // as a shop dialog holds it
+    ASSERT_NE(hero, nullptr);
+    ASSERT_EQ(hero->getName(), "The Bomber");
+    MainMenu* menu = open();
+    ASSERT_NE(menu, nullptr);
+    tap(512, 385); // Options
+    frames(2);
+    tap(512, 375); // Language
+    frames(1);
+    EXPECT_NE(Stringss::getInstance().getLanguage(), "en");
+    EXPECT_EQ(hero->getName(), aliasToText(std::string("item_hero")));
+    EXPECT_NE(hero->getName(), "The Bomber");
+    Stringss::getInstance().setLanguage("en");
+    Event e = CreateEvent(EventLanguageChanged);
+    SendEvent(&e);
+    EXPECT_EQ(hero->getName(), "The Bomber");
 }
 
 TEST_F(MainMenuScreen, EveryButtonLabelFitsInEachLanguage) {
