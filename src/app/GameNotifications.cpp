@@ -2,25 +2,16 @@
 #include "base/HostServices.h"
 #include "data/Stringss.h"
 #include "data/Text.h"
+#include "shop/FortuneWheel.h"
+#include <climits>
 #include <string>
-
-namespace {
-SpinWaitSource& spinWait() {
-    static SpinWaitSource s;
-    return s;
-}
-} // namespace
-
-void setSpinWaitSource(SpinWaitSource source) {
-    spinWait() = std::move(source);
-}
 
 void setupGameNotifications() {
     if (!isNotificationsEnabled()) return;
-    double t = -1;
-    if (!spinWait() || !spinWait()(&t) || !(t >= 0)) return;
+    if (FortuneWheel::fortuneState() != FortuneWheel::StateWait) return;
+    int64_t t = FortuneWheel::secondsToNextSpin();
     Text* text = Stringss::getInstance().getString("fortune_notification");
     std::string message = text ? std::string(text->c_str()) : std::string("fortune_notification");
-    int seconds = t > 2147483647.0 ? 2147483647 : static_cast<int>(t);
+    int seconds = t > INT_MAX ? INT_MAX : int(t);
     sendNotification(seconds, message.c_str(), "1");
 }

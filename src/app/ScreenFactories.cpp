@@ -10,6 +10,7 @@
 #include "menus/CampaignScreen.h"
 #include "menus/LevelSelect.h"
 #include "menus/MainMenu.h"
+#include "shop/FortuneWheel.h"
 
 eng::LayerMultiplex* emptyScreen() {
     return eng::LayerMultiplex::create();
@@ -66,11 +67,11 @@ eng::Node* CreateResumeLoader(int slot) {
 }
 
 eng::Node* CreateFortuneWheel() {
-    return nullptr;
+    return FortuneWheel::create();
 }
 
 bool FortuneWheelDue() {
-    return false;
+    return FortuneWheel::needShowFortune();
 }
 eng::Node* CreateBuyGemsDialog() {
     return nullptr;

@@ -16,6 +16,7 @@
 #include "gui/SceneMng.h"
 #include "gui/ScreenAdapt.h"
 #include "hero/PlayerSeams.h"
+#include "hud/HelpPages.h"
 #include "menus/DifficultyDlg.h"
 #include "menus/MenuLayout.h"
 #include "progress/LevelMng.h"
@@ -119,6 +120,13 @@ void CampaignScreen::loadingStep(int step) {
                     map_->setContentSize(pic->getContentSize());
                     break;
                 }
+        // A screen wider than the map: the map grows to cover it.
+        if (view_ && map_ && map_->getContentSize().width > 0) {
+            float k = std::max(1.0f, view_->getViewSize().width / map_->getContentSize().width);
+            view_->setMinScale(k);
+            view_->setMaxScale(k);
+            view_->setZoomScale(k);
+        }
         castleMenu_ = childByTag(map_, kCastlesTag);
         if (auto* m = dynamic_cast<eng::Layer*>(castleMenu_)) m->setTouchPriority(INT_MAX);
         castleCursor_ = xml_child_first(xml_child(root_, "Castles"));
@@ -186,6 +194,10 @@ void CampaignScreen::loadingStep(int step) {
             addChild(dialog_, kDialogZ);
         }
         phase_ = 7;
+        break;
+    case 7:
+        GameHelpMng::getInstance(); // built here, not in the battle's first frame
+        phase_ = 8;
         break;
     default:
         eng::Director::instance().setViewBackCallback({this, [this] { cbBack(nullptr); }});
@@ -323,7 +335,7 @@ bool CampaignScreen::touchBegan(eng::Touch* t) {
 void CampaignScreen::scrollTo(eng::Node* castle) {
     if (!view_ || !castle) return;
     eng::Vec2 min = view_->minContainerOffset();
-    float x = view_->getViewSize().width / 2 - castle->getPositionX();
+    float x = view_->getViewSize().width / 2 - castle->getPositionX() * view_->getZoomScale();
     view_->setContentOffset(eng::Vec2(std::min(0.0f, std::max(min.x, x)), view_->getContentOffset().y));
 }
 
@@ -365,6 +377,8 @@ void CampaignScreen::play() {
         showAlert();
         return;
     }
+    // A new game from the map shows the battle's tutorial pages again.
+    if (Game::getInstance().getGameStart() == GameStartNew) GameHelpMng::getInstance()->reset(true);
     if (GameInfo* info = Game::getInstance().gameInfo()) info->setLevel(int(selected_));
     if (dialog_) dialog_->show();
 }

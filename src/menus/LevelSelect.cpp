@@ -15,6 +15,8 @@
 #include "progress/LevelMng.h"
 #include "progress/Review.h"
 #include "scene/Director.h"
+#include "shop/FortuneWheel.h"
+#include "shop/ServerTimeMng.h"
 #include "sound/BackgroundMusic.h"
 #include "text/LabelTTF.h"
 #include "ui/MenuItem.h"
@@ -171,6 +173,8 @@ void LevelSelect::onLoadFinish() {
     setDifficulty(Game::getInstance().difficulty());
     setSelectLevel(selected_);
     Review::getInstance().run(this, ENG_SCHEDULE(LevelSelect::showReview));
+    if (ServerTimeMng::getInstance()->getHaveServTime() && FortuneWheel::needShowFortune())
+        SceneMng::goFortune();
 }
 
 void LevelSelect::onExit() {

@@ -103,6 +103,7 @@ void MainMenu::loadingStep(int step) {
     switch (step) {
     case 0:
         userName_ = dynamic_cast<Label*>(getChildByTag(kUserNameTag));
+        coverScreen(getChildByTag(kPictureTag));
         centerButtonLabels(this);
         // Behind every dialog opened over the menu, whose menus keep the default priority.
         setMenusTouchPriority(this, kMenuPriority);

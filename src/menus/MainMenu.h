@@ -34,6 +34,7 @@ public:
     static constexpr int kUserNameTag = 1;
     static constexpr int kResumeTag = 2;
     static constexpr int kPagesTag = 3;
+    static constexpr int kPictureTag = 6;
     static constexpr int kExitTag = 20;
     static constexpr int kDialogZ = 32;
     static constexpr int kMainPage = 1;

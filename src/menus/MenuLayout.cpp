@@ -2,7 +2,9 @@
 #include "gui/Buttons.h"
 #include "scene/Layer.h"
 #include "gui/UIMenu.h"
+#include "scene/Director.h"
 #include "text/LabelTTF.h"
+#include <algorithm>
 
 namespace {
 
@@ -51,4 +53,13 @@ void setMenusTouchPriority(eng::Node* root, int priority) {
     eachNode(root, [&](eng::Node* n) {
         if (auto* m = dynamic_cast<UIMenu*>(n)) m->setTouchPriority(priority);
     });
+}
+
+void coverScreen(eng::Node* picture) {
+    if (!picture) return;
+    eng::Size win = eng::Director::instance().getWinSize();
+    eng::Size size = picture->getContentSize();
+    if (size.width <= 0 || size.height <= 0) return;
+    float k = std::max({picture->getScale(), win.width / size.width, win.height / size.height});
+    picture->setScale(k);
 }

@@ -14,3 +14,6 @@ std::vector<std::string> labelsWiderThanButtons(eng::Node* root, float margin);
 
 // Every menu below `root` (every page of a page container too) at that touch priority.
 void setMenusTouchPriority(eng::Node* root, int priority);
+
+// Scales a picture centred on the screen up (never down) until it covers the whole screen.
+void coverScreen(eng::Node* picture);

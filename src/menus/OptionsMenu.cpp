@@ -1,4 +1,5 @@
 #include "menus/OptionsMenu.h"
+#include "base/EventMng.h"
 #include "base/CALog.h"
 #include "data/Stringss.h"
 #include "gui/GuiCallbacks.h"
@@ -61,6 +62,9 @@ void OptionsMenu::onLanguage(eng::Ref* sender) {
     int n = s.getLanguagesCount();
     if (n <= 0) return;
     s.setLanguage(s.getLanguageByID((s.getCurrentLanguageID() + 1) % n));
+    // As when the device changes language: the item texts and help pages follow.
+    Event e = CreateEvent(EventLanguageChanged);
+    SendEvent(&e);
     showLanguage();
 }
 

@@ -30,28 +30,40 @@ std::string genItemKey(int id, const std::string& suffix) {
 }
 
 Item::Item(XmlNode item) {
+    readDocument(item);
+    id_ = xml_txt_int(xml_child(item, "id"), -1);
+    bool lockedByData = xml_txt_bool(xml_child(item, "locked"), false);
+    std::string lockedKey = genItemKey(id_, "locked");
+    locked_ = lockedKey.empty() ? lockedByData : ud_get_bool(lockedKey, lockedByData);
+    deserialize();
+}
+
+void Item::readDocument(XmlNode item) {
     icon_ = xml_txt_str(xml_child(item, "icon"));
     name_ = aliasToText(xml_txt_str(xml_child(item, "name")));
     desc_ = aliasToText(xml_txt_str(xml_child(item, "desc")));
     hint_ = xml_txt_int(xml_child(item, "hint"), -1);
     price_ = xml_txt_double(xml_child(item, "price"), 0);
     if (!std::isfinite(price_)) price_ = 0;
-    id_ = xml_txt_int(xml_child(item, "id"), -1);
     type_ = xml_txt_int(xml_child(item, "type"), 0);
     consumable_ = xml_txt_bool(xml_child(item, "consumable"), true);
+    give_.clear();
     for (const auto& a : xml_attributes(xml_child(item, "give")))
         give_.emplace_back(a.first, textToInt(a.second.c_str()));
     // The text comes from a document that may be downloaded: filled, never used as a format.
     for (const auto& g : give_)
         desc_ = formatText(desc_, g.second);
+    xml_free(holder_);
+    holder_ = nullptr;
+    data_ = nullptr;
     if (XmlNode data = xml_child(item, "data")) {
         holder_ = xml_new("item");
         data_ = xml_add_copy(holder_, data);
     }
-    bool lockedByData = xml_txt_bool(xml_child(item, "locked"), false);
-    std::string lockedKey = genItemKey(id_, "locked");
-    locked_ = lockedKey.empty() ? lockedByData : ud_get_bool(lockedKey, lockedByData);
-    deserialize();
+}
+
+void Item::refresh(XmlNode item) {
+    readDocument(item);
 }
 
 Item::~Item() {
@@ -117,6 +129,16 @@ void Item::serialize(XmlNode elem) const {
 // --- ItemBundle --------------------------------------------------------------------------
 
 ItemBundle::ItemBundle(XmlNode bundle) : Item(bundle) {
+    readMembers(bundle);
+}
+
+void ItemBundle::refresh(XmlNode bundle) {
+    Item::refresh(bundle);
+    readMembers(bundle);
+}
+
+void ItemBundle::readMembers(XmlNode bundle) {
+    items_.clear();
     std::string list = xml_txt_str(xml_child(bundle, "items"));
     size_t a = 0;
     while (a < list.size()) {

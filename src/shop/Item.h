@@ -31,6 +31,10 @@ public:
     // A check over the whole catalogue; nothing by default.
     virtual void test(const ItemList& items) { (void)items; }
     virtual const char* getFactoryName() const { return "item"; }
+    // Texts, price, gifts and data read again from the item's entry (after a language change
+    // or a new catalogue), in place: whoever holds the item sees the new values. The id and
+    // the stored purchase and lock stay.
+    virtual void refresh(XmlNode item);
 
     const std::string& getIcon() const { return icon_; }
     const std::string& getName() const { return name_; }
@@ -60,6 +64,7 @@ public:
     void deserialize();
 
 protected:
+    void readDocument(XmlNode item);
     // Marks the item purchased and stores the key (no write).
     void markPurchased();
 
@@ -81,6 +86,7 @@ class ItemBundle : public Item {
 public:
     explicit ItemBundle(XmlNode bundle);
     void buy() override;
+    void refresh(XmlNode bundle) override;
     const char* getFactoryName() const override { return "bundle"; }
     const std::vector<std::string>& getItems() const { return items_; }
     float getPercent() const { return percent_; }
@@ -88,6 +94,7 @@ public:
     static Item* getItemByID(int id, const ItemList& list);
 
 private:
+    void readMembers(XmlNode bundle);
     std::vector<std::string> items_;
     float percent_ = 10;
 };

@@ -43,6 +43,32 @@ void ItemMng::readItems() {
     }
 }
 
+void ItemMng::refreshItems() {
+    XmlNode root = XmlDB::getInstance()->getDoc(XmlDBItems);
+    ItemList fresh;
+    for (XmlNode e = xml_child_first(root); e; e = xml_ordered(e)) {
+        Text* kind = xml_name(e);
+        if (!kind || (kind->str() != "bundle" && kind->str() != "item")) continue;
+        int id = xml_txt_int(xml_child(e, "id"), -1);
+        Item* old = id > 0 ? getItemByID(id) : nullptr;
+        if (old && kind->str() == old->getFactoryName() && !fresh.contains(old)) {
+            old->refresh(e);
+            fresh.push_back(old);
+            continue;
+        }
+        Item* item = kind->str() == "bundle" ? new ItemBundle(e) : new Item(e);
+        fresh.push_back(item);
+        item->release();
+    }
+    // A catalogue that cannot be read now keeps the one in use, in the old language.
+    if (fresh.empty()) {
+        CALog("items: the catalogue could not be read again; the texts stay as they are");
+    } else {
+        items_ = fresh;
+    }
+    test();
+}
+
 void ItemMng::createItems() {
     readItems();
     // A document missing from the package is looked for again on the next request; one
@@ -118,7 +144,9 @@ bool ItemMng::processEvent(Event* e) {
         test();
     } else if (e->id == EventLanguageChanged) {
         CALog("updating prices");
-        createItems();
+        // In place: screens and dialogs holding an item show its new texts, and no one is
+        // left holding an item the catalogue no longer has.
+        refreshItems();
     }
     return false;
 }

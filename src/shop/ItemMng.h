@@ -21,6 +21,10 @@ public:
 
     // Reads the catalogue again (an empty document is asked for once more), then test().
     void createItems();
+    // Every entry read again from the document into the item already held for its id (texts,
+    // prices, gifts); new entries are added, entries gone from the document dropped. Sends
+    // event 25, so screens showing items can redraw them.
+    void refreshItems();
     const ItemList& getItems() const { return items_; }
     Item* getItemByID(int id) const;
     void unlockItemByID(int id);

@@ -59,7 +59,7 @@ TEST_F(LifecycleTest, BackgroundAndForegroundSequences) {
     std::remove(cfg.c_str());
     d.handleEnterBackground(); // the engine hands it to the application object
     EXPECT_EQ(lifecycleSteps(), "save all(P);P:pauseMusic;P:pauseEffects;P:saveSettings;P:stopPlayTimer;"
-                                "P:setupNotifications;");
+                                "P:setupNotifications;getServerData;"); // the time between spins
     EXPECT_TRUE(eng::FileUtils::instance().isFileExist(cfg));
     EXPECT_TRUE(d.isPaused());
 

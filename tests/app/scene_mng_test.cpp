@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 #include "scene/Layer.h"
+#include "shop/FortuneWheel.h"
 #include <vector>
 
 namespace {
@@ -148,21 +149,34 @@ TEST_F(SceneMngTest, SwitchHappensAtTheNextFrameAndReleasesTheOldScreen) {
     EXPECT_TRUE(d.getRunningScene()->isRunning());
 }
 
-TEST_F(SceneMngTest, FortuneWheelThatCannotBeBuiltAddsNothing) {
+TEST_F(SceneMngTest, TheWheelOpensOverTheScreenOnceAndClosingHandsTheScreenBack) {
     eng::Director& d = eng::Director::instance();
     SceneMng::goCampaign();
     d.step(0.125f);
     eng::Scene* campaign = d.getRunningScene();
     ASSERT_NE(campaign, nullptr);
-    steps.clear();
     SceneMng::goFortune();
-    EXPECT_EQ(steps, "goFortune;");
     EXPECT_EQ(d.getNextScene(), nullptr); // never replaces the screen
     d.step(0.125f);
     EXPECT_EQ(d.getRunningScene(), campaign);
+    ASSERT_EQ(campaign->getChildrenCount(), 2u);
+    FortuneWheel* wheel = FortuneWheel::current();
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(SceneMng::curScene(), SceneFortune);
+
+    // A second request (the button and the server's answer close together) adds nothing.
+    SceneMng::goFortune();
+    d.step(0.125f);
+    EXPECT_EQ(campaign->getChildrenCount(), 2u);
+    EXPECT_EQ(FortuneWheel::current(), wheel);
+    EXPECT_EQ(SceneMng::curScene(), SceneFortune);
+
+    wheel->cbClose(nullptr);
+    d.step(0.125f);
     EXPECT_EQ(campaign->getChildrenCount(), 1u);
+    EXPECT_EQ(FortuneWheel::current(), nullptr);
     EXPECT_EQ(SceneMng::curScene(), SceneCampaign);
-    EXPECT_EQ(SceneMng::prevScene(), SceneNone);
+    EXPECT_EQ(d.getRunningScene(), campaign);
 }
 
 TEST_F(SceneMngTest, ScreenFactoryWrapsAWorkingScreenAndDropsABrokenOne) {

@@ -6,6 +6,8 @@
 #include "app/GameNotifications.h"
 #include "data/StringsHost.h"
 #include "platform/PlatformBridge.h"
+#include "progress/UserData.h"
+#include "shop/FortuneWheel.h"
 
 using HostCallsTest = PlatformTest;
 
@@ -166,25 +168,35 @@ TEST_F(HostCallsTest, TheAdapterPollsEveryThreeSecondsUntilTheCallbackStops) {
 }
 
 TEST_F(HostCallsTest, TheReminderIsScheduledOnlyWhileASpinIsWaiting) {
-    double answer = 0;
-    setSpinWaitSource([&](double* t) {
-        *t = answer;
-        return true;
-    });
-    for (double t : {3600.5, 0.0, -1.0}) {
+    const int64_t now = 1900000000;
+    FortuneWheel::setClock([&] { return now; });
+    const struct {
+        int64_t sinceLastSpin;
+        int expectedSeconds; // -1: no reminder
+    } rows[] = {
+        {0, 600},    // just spun, with the default time between spins
+        {599, 1},    // one second to go
+        {600, -1},   // due: nothing to remind of
+        {-3600, -1}, // the clock was set back: counts as due
+    };
+    for (const auto& row : rows) {
         host.calls.clear();
-        answer = t;
+        ud_set_string(std::to_string(now - row.sinceLastSpin).c_str(), "last_twist");
         setupGameNotifications();
         std::vector<std::string> sent;
         for (auto& c : host.calls)
             if (c.rfind("Bramblehold.sendNotification(", 0) == 0) sent.push_back(c);
-        if (t >= 0) {
-            ASSERT_EQ(sent.size(), 1u) << t;
-            EXPECT_EQ(sent[0].rfind("Bramblehold.sendNotification(" + std::to_string(int(t)) + ", ", 0), 0u);
+        if (row.expectedSeconds >= 0) {
+            ASSERT_EQ(sent.size(), 1u) << row.sinceLastSpin;
+            EXPECT_EQ(sent[0].rfind(
+                          "Bramblehold.sendNotification(" + std::to_string(row.expectedSeconds) + ", ", 0),
+                      0u)
+                << sent[0];
             EXPECT_NE(sent[0].find(", \"1\", null)"), std::string::npos);
         } else {
-            EXPECT_TRUE(sent.empty()) << t;
+            EXPECT_TRUE(sent.empty()) << row.sinceLastSpin;
         }
     }
-    setSpinWaitSource({});
+    FortuneWheel::setClock({});
+    ud_set_string("0", "last_twist");
 }

@@ -7,6 +7,7 @@
 #include "battle/Game.h"
 #include "battle/GameInfo.h"
 #include "gui/SceneMng.h"
+#include "hud/HelpPages.h"
 #include "menus/CampaignScreen.h"
 #include "menus/DifficultyDlg.h"
 #include "menus/MenuLayout.h"
@@ -233,8 +234,14 @@ TEST_F(CampaignMap, TapStartsACastleDragOnlyScrollsAndBackGoesToTheMainMenu) {
     }
     EXPECT_LT(view->minContainerOffset().x, 0); // wider than the screen: it does scroll
 
-    // A tap on the first castle selects it and asks for the difficulty.
+    // A tap on the first castle selects it and asks for the difficulty; a new game shows the
+    // tutorial pages again.
+    GameHelpMng::getInstance()->reset(false);
+    Game::getInstance().setGameStart(GameStartNew);
     tapAt(world(map->castles()[0]));
+    ASSERT_NE(GameHelpMng::getInstance()->getPage(1), nullptr);
+    EXPECT_TRUE(GameHelpMng::getInstance()->getPage(1)->isNeedShow());
+    Game::getInstance().setGameStart(GameStartNone);
     EXPECT_EQ(map->selectedLevel(), 0u);
     EXPECT_TRUE(dlg->isShown());
     EXPECT_EQ(Game::getInstance().gameInfo()->level(), 0);
@@ -287,4 +294,25 @@ TEST_F(CampaignMap, ALevelNotOwnedAsksToBuyItInsteadOfStarting) {
     EXPECT_EQ(SceneMng::curScene(), SceneCampaign);
     frames(5);
     EXPECT_EQ(SceneMng::curScene(), SceneShop);
+}
+
+TEST_F(CampaignMap, TheMapCoversScreensWiderThanItself) {
+    // 21:9, then the 16:9 the map is wide enough for.
+    for (eng::Size frame : {eng::Size(2520, 1080), eng::Size(1136, 640)}) {
+        eng::Director::instance().setFrameSize(frame);
+        CampaignScreen* map = open();
+        ASSERT_NE(map, nullptr);
+        eng::ScrollView* view = map->mapView();
+        ASSERT_NE(view, nullptr);
+        eng::Node* content = view->getContainer();
+        float width = content->getContentSize().width * content->getScale();
+        float left = view->convertToWorldSpace(content->getPosition()).x;
+        float win = eng::Director::instance().getWinSize().width;
+        EXPECT_LE(left, 0.5f) << frame.width;
+        EXPECT_GE(left + width, win - 0.5f) << frame.width;
+        // The axe still marks the selected castle, on screen.
+        eng::Vec2 axe = world(map->axe());
+        EXPECT_GT(axe.x, 0) << frame.width;
+        EXPECT_LT(axe.x, win) << frame.width;
+    }
 }

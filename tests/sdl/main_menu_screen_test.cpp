@@ -9,6 +9,7 @@
 #include "menus/MenuLayout.h"
 #include "menus/OptionsMenu.h"
 #include "menus/PlayModeSelectorMenu.h"
+#include "shop/ItemMng.h"
 
 namespace {
 
@@ -128,6 +129,28 @@ TEST_F(MainMenuScreen, VolumeSlidersActAtOnceFromTheOptions) {
     EXPECT_GT(count(300, 240, 700, 250, 84, 66, 52, 12), 50);
 }
 
+TEST_F(MainMenuScreen, TheLanguageButtonTurnsTheItemTextsTooInPlace) {
+    Stringss::getInstance().setLanguage("en"); // the offered languages, from the shipped game document
+    ItemMng::getInstance()->createItems();
+    ItemMng::getInstance()->attach(); // on the bus, as from the start of the game
+    eng::RefPtr<Item> hero(ItemMng::getInstance()->getItemByID(ItemHero)); // as a shop dialog holds it
+    ASSERT_NE(hero, nullptr);
+    ASSERT_EQ(hero->getName(), "The Bomber");
+    MainMenu* menu = open();
+    ASSERT_NE(menu, nullptr);
+    tap(512, 385); // Options
+    frames(2);
+    tap(512, 375); // Language
+    frames(1);
+    EXPECT_NE(Stringss::getInstance().getLanguage(), "en");
+    EXPECT_EQ(hero->getName(), aliasToText(std::string("item_hero")));
+    EXPECT_NE(hero->getName(), "The Bomber");
+    Stringss::getInstance().setLanguage("en");
+    Event e = CreateEvent(EventLanguageChanged);
+    SendEvent(&e);
+    EXPECT_EQ(hero->getName(), "The Bomber");
+}
+
 TEST_F(MainMenuScreen, EveryButtonLabelFitsInEachLanguage) {
     for (const char* lang : {"en", "de", "ru"}) {
         Stringss::getInstance().setLanguage(lang);
@@ -148,6 +171,28 @@ TEST_F(MainMenuScreen, EveryButtonLabelFitsInEachLanguage) {
             menu->onExtra(nullptr);
             frames(1);
             shoot("main_menu_extra_ru.png");
+        }
+    }
+}
+
+TEST_F(MainMenuScreen, PictureGrowsToCoverScreensWiderThanItself) {
+    // 21:9, then the 16:9 the picture covers as it is.
+    for (eng::Size frame : {eng::Size(2520, 1080), eng::Size(1136, 640)}) {
+        float w = frame.width;
+        eng::Director::instance().setFrameSize(frame);
+        MainMenu* menu = open();
+        ASSERT_NE(menu, nullptr);
+        eng::Node* pic = menu->getChildByTag(MainMenu::kPictureTag);
+        ASSERT_NE(pic, nullptr);
+        eng::Size win = eng::Director::instance().getWinSize();
+        eng::Rect box = pic->boundingBox();
+        eng::Vec2 origin = menu->convertToWorldSpace(box.origin);
+        EXPECT_LE(origin.x, 0.5f) << w;
+        EXPECT_GE(origin.x + box.size.width, win.width - 0.5f) << w;
+        EXPECT_LE(origin.y, 0.5f) << w;
+        EXPECT_GE(origin.y + box.size.height, win.height - 0.5f) << w;
+        if (w < 2000) {
+            EXPECT_FLOAT_EQ(pic->getScale(), 1) << "no larger than needed";
         }
     }
 }

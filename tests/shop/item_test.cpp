@@ -178,11 +178,37 @@ TEST_F(ItemTest, ALanguageChangeRebuildsTheTextsAndKeepsOwnership) {
     item(7)->buy();
     EXPECT_EQ(item(7)->getName(), "Hero");
 
+    // Held by a screen (a purchase dialog, the wheel's prize) across the change.
+    eng::RefPtr<Item> held(item(7));
+    eng::RefPtr<Item> bundle(item(20));
+    // A new copy of the catalogue: item 7 costs more, 9 is gone.
+    std::string newer = kCatalogue;
+    newer.replace(newer.find("<price>12.5</price>"), 19, "<price>30</price>");
+    newer.replace(newer.find("<item><id>9</id>"), 16, "<item><id>19</id>");
+    package("items", newer);
+    XmlDB::getInstance()->clear();
+    events = EventLog::listen({EventItemsChanged});
+
     Stringss::getInstance().setLanguage("de");
     Event e = CreateEvent(EventLanguageChanged);
     SendEvent(&e);
-    EXPECT_EQ(item(7)->getName(), "Held");
-    EXPECT_TRUE(item(7)->isPurchased());
+    EXPECT_EQ(item(7), held.get()) << "the same object, updated in place";
+    EXPECT_EQ(held->getName(), "Held");
+    EXPECT_EQ(held->getGemPrice(), 30);
+    EXPECT_TRUE(held->isPurchased());
+    EXPECT_EQ(held->getDesc(), "Gives 3 charges, 50% off") << "filled once, not again";
+    EXPECT_EQ(item(20), bundle.get());
+    EXPECT_EQ(static_cast<ItemBundle*>(bundle.get())->getItems().size(), 4u);
+    EXPECT_EQ(item(9), nullptr);
+    EXPECT_NE(item(19), nullptr);
+    EXPECT_EQ(eventIds(), "25;") << "screens showing items hear of it";
+
+    // A catalogue that cannot be read at that moment keeps the items (and their texts).
+    ::unlink(path("pkg/Xml/items" + std::string(FS::suffix())).c_str());
+    XmlDB::getInstance()->clear();
+    SendEvent(&e);
+    EXPECT_EQ(item(7), held.get());
+    EXPECT_EQ(mng()->getItems().size(), 7u);
 
     setDeviceLanguageSource(old);
     ::unlink(path("pkg/Images/strings.plist").c_str());
