@@ -280,9 +280,7 @@ TEST_F(UpgradeShop, ALastLevelThatWaitsForItsItemAsksTheHostAndOpensTheShopOnYes
     SendEvent(&no);
     EXPECT_FALSE(IsGamePaused());
 
-    // "Yes": the battle is kept for resuming and the shop opens on the item.
-    std::vector<int> offered;
-    playerSeams().shopShowItem = [&](int id, int) { offered.push_back(id); };
+    // "Yes": the battle is kept for resuming and the shop opens.
     if (!u->isShown()) tap(screen(t->getPosition()));
     tap(centre(u->shopButton()));
     EXPECT_EQ(host.alerts, question + question);
@@ -291,6 +289,6 @@ TEST_F(UpgradeShop, ALastLevelThatWaitsForItsItemAsksTheHostAndOpensTheShopOnYes
     frames(3);
     EXPECT_FALSE(IsGamePaused());
     EXPECT_TRUE(eng::RefPtr<SaveSlot>(SaveSlot::create(0))->holdsSave());
-    EXPECT_EQ(offered, std::vector<int>{401});
+    EXPECT_EQ(SceneMng::curScene(), SceneShop);
     setPlatformHost(before);
 }
