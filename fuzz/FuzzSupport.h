@@ -1,11 +1,15 @@
 #pragma once
 // Shared by the fuzz targets: a silent log, a private folder on a memory file system (removed
-// at exit) that serves as package or writable folder, and writing an input into it.
+// at exit) that serves as package or writable folder, writing an input into it, and the set-up
+// of the targets that build atlases.
+#include "backend/NullBackend.h"
 #include "core/Log.h"
 #include "core/Ref.h"
 #include "data/FS.h"
 #include "data/Scramble.h"
 #include "files/FileUtils.h"
+#include "render/Texture2D.h"
+#include "scene/Director.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +17,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fuzz {
 
@@ -52,6 +57,22 @@ inline void writeInput(const std::string& rel, const uint8_t* data, size_t size,
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
+}
+
+// Once per process: the log quiet, files served from folder(), the null backend in place, and a
+// blank texture of side x side pixels for atlases to cut frames from (held until exit).
+inline eng::Texture2D* atlasTexture(int side) {
+    static eng::Texture2D* texture = [side] {
+        quietLog();
+        eng::FileUtils::instance().setSearchPaths({folder()});
+        static eng::NullBackend backend(eng::Size(480, 320));
+        eng::Director::instance().setBackend(&backend);
+        std::vector<uint8_t> px(size_t(side) * size_t(side) * 4, 0);
+        eng::Texture2D* t = eng::Texture2D::createWithRGBA(px.data(), side, side, eng::PixelFormat::RGBA8888);
+        if (t) t->retain();
+        return t;
+    }();
+    return texture;
 }
 
 } // namespace fuzz

@@ -1,11 +1,8 @@
 // Arbitrary bytes through the property-list reader, every value walked, and an atlas built
 // from the same description.
 #include "FuzzSupport.h"
-#include "backend/NullBackend.h"
 #include "plist/Plist.h"
 #include "render/SpriteFrameCache.h"
-#include "render/Texture2D.h"
-#include "scene/Director.h"
 
 namespace {
 
@@ -26,18 +23,10 @@ void walk(const eng::PlistValue& v, int depth) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static eng::RefPtr<eng::Texture2D> texture = [] {
-        fuzz::quietLog();
-        eng::FileUtils::instance().setSearchPaths({fuzz::folder()});
-        static eng::NullBackend backend(eng::Size(480, 320));
-        eng::Director::instance().setBackend(&backend);
-        static const uint8_t px[8 * 8 * 4] = {};
-        return eng::RefPtr<eng::Texture2D>(
-            eng::Texture2D::createWithRGBA(px, 8, 8, eng::PixelFormat::RGBA8888));
-    }();
+    eng::Texture2D* texture = fuzz::atlasTexture(8);
     walk(eng::parsePlist(reinterpret_cast<const char*>(data), size), 0);
     fuzz::writeInput("fuzz.plist", data, size, false);
-    eng::SpriteFrameCache::instance().addSpriteFramesWithFile("fuzz.plist", texture.get());
+    eng::SpriteFrameCache::instance().addSpriteFramesWithFile("fuzz.plist", texture);
     eng::SpriteFrameCache::instance().removeSpriteFrames();
     eng::ReleasePool::instance().drain();
     return 0;

@@ -290,6 +290,9 @@ int main(int argc, char** argv) {
             }
         }
 #endif
+        // Closing the game leaves it as a phone's home button does: a battle in progress is
+        // saved for resuming, and the settings with it.
+        app.applicationDidEnterBackground();
         // Nodes and textures go before the backend that holds their drawing resources, and
         // sound before SDL shuts down.
         eng::Director::reset();

@@ -8,6 +8,8 @@
 #include "progress/Profile.h"
 #include <chrono>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 BattleSaves& BattleSaves::getInstance() {
     // Never destroyed: the event bus may still reach it at exit.
@@ -71,6 +73,7 @@ void BattleSaves::write(XmlNode root) {
     Game& g = Game::getInstance();
     Level* level = loadedLevel();
     if (!root || !level) return;
+    ExactFloats exact;
     g.gameInfo()->serialize(root);
     g.playerInfo()->serialize(root);
     level->serialize(root);
@@ -80,6 +83,7 @@ void BattleSaves::write(XmlNode root) {
     XmlNode objs = xml_add_child(root, "GameObjects");
     World* world = level->world();
     if (!world) return;
+    std::vector<std::pair<GameObj*, XmlNode>> saved;
     for (eng::Node* n : world->getChildren()) {
         auto* o = dynamic_cast<GameObj*>(n);
         if (!o || o->isDead() || o->isNeedDel()) continue;
@@ -87,7 +91,30 @@ void BattleSaves::write(XmlNode root) {
         if (kind < KindProjectile || kind > KindHero) continue;
         // A tower still under the finger was neither placed nor paid for.
         if (kind == KindTower && !o->isActive()) continue;
-        o->serialize(xml_add_child(objs, "Obj"));
+        // Objects that are not saved (flames, lightning) leave no empty element behind.
+        XmlNode e = xml_add_child(objs, "Obj");
+        if (o->serialize(e))
+            saved.push_back({o, e});
+        else
+            xml_remove(e);
+    }
+    // A shot or a tower aims on after a restore at the same enemy, and a shot keeps its
+    // shooter: "target" and "owner" are the places of their elements among the saved objects.
+    auto place = [&saved](GameObj* x) {
+        for (size_t i = 0; x && i < saved.size(); ++i)
+            if (saved[i].first == x) return int(i);
+        return -1;
+    };
+    for (auto& [o, e] : saved) {
+        std::string targets;
+        bool any = false;
+        for (GameObj* t : o->savedTargets()) {
+            int i = place(t);
+            any |= i >= 0;
+            targets += (targets.empty() ? "" : " ") + std::to_string(i);
+        }
+        if (any) xml_set_attr(e, "target", targets.c_str());
+        if (int w = place(o->savedOwner()); w >= 0) xml_set_attr_int(e, "owner", w);
     }
 }
 

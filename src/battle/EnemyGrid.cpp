@@ -37,18 +37,18 @@ int EnemyGrid::cellOf(const eng::Vec2& p) {
 
 void EnemyGrid::place(GameObj* e) {
     int cell = cellOf(e->getPosition());
-    std::vector<GameObj*>& bucket = cells_[size_t(cell)];
+    std::vector<Entry>& bucket = cells_[size_t(cell)];
     e->gridCell_ = cell;
     e->gridSlot_ = bucket.size();
-    bucket.push_back(e);
+    bucket.push_back(Entry{e->getPosition(), e->gridSerial_, e});
     reshaped(e);
 }
 
 void EnemyGrid::unplace(GameObj* e) {
-    std::vector<GameObj*>& bucket = cells_[size_t(e->gridCell_)];
-    GameObj* last = bucket.back();
+    std::vector<Entry>& bucket = cells_[size_t(e->gridCell_)];
+    const Entry& last = bucket.back();
+    last.enemy->gridSlot_ = e->gridSlot_;
     bucket[e->gridSlot_] = last;
-    last->gridSlot_ = e->gridSlot_;
     bucket.pop_back();
     e->gridCell_ = -1;
 }
@@ -70,9 +70,9 @@ void EnemyGrid::remove(GameObj* e) {
 
 void EnemyGrid::removeAll() {
     for (auto& bucket : cells_) {
-        for (GameObj* e : bucket) {
-            e->grid_ = nullptr;
-            e->gridCell_ = -1;
+        for (const Entry& en : bucket) {
+            en.enemy->grid_ = nullptr;
+            en.enemy->gridCell_ = -1;
         }
         bucket.clear();
     }
@@ -89,7 +89,10 @@ void EnemyGrid::reshaped(GameObj* e) {
 }
 
 void EnemyGrid::moved(GameObj* e) {
-    if (cellOf(e->getPosition()) == e->gridCell_) return;
+    if (cellOf(e->getPosition()) == e->gridCell_) {
+        cells_[size_t(e->gridCell_)][e->gridSlot_].at = e->getPosition();
+        return;
+    }
     unplace(e);
     place(e);
 }
@@ -107,14 +110,18 @@ void EnemyGrid::around(const eng::Vec2& center, float radius, std::vector<GameOb
         y1 = row(center.y + r);
     }
     scratch_.clear();
-    auto take = [this](int cell) {
-        for (GameObj* e : cells_[size_t(cell)])
-            scratch_.emplace_back(e->gridSerial_, e);
-    };
+    // Out of a circle a little wider than the radius, an enemy is out of every caller's reach;
+    // a radius so large that its square could overflow keeps the whole box.
+    const bool circle = std::isfinite(center.x) && std::isfinite(center.y) && r < 1e15f;
+    const float r2 = r * r;
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
-            take(y * kCols + x);
-    take(kLost);
+            for (const Entry& en : cells_[size_t(y * kCols + x)]) {
+                float dx = en.at.x - center.x, dy = en.at.y - center.y;
+                if (!circle || dx * dx + dy * dy <= r2) scratch_.emplace_back(en.serial, en.enemy);
+            }
+    for (const Entry& en : cells_[size_t(kLost)])
+        scratch_.emplace_back(en.serial, en.enemy);
     std::sort(scratch_.begin(), scratch_.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     out.reserve(scratch_.size());

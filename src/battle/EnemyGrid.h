@@ -42,7 +42,14 @@ private:
     void place(GameObj* e);
     void unplace(GameObj* e);
 
-    std::vector<std::vector<GameObj*>> cells_;
+    // What a lookup reads of an enemy, kept in its bucket: most enemies of the buckets looked
+    // at are out of reach, and their own memory is then never touched.
+    struct Entry {
+        eng::Vec2 at;
+        unsigned long serial;
+        GameObj* enemy;
+    };
+    std::vector<std::vector<Entry>> cells_;
     size_t count_ = 0;
     // The largest shape reach seen among the enemies since the grid was last empty.
     float maxReach_ = 0;

@@ -7,6 +7,7 @@
 #include "core/Ref.h"
 #include "data/Xml.h"
 #include "scene/Node.h"
+#include <vector>
 
 class EnemyGrid;
 
@@ -45,6 +46,13 @@ public:
     // isNeedDel, isActive); subclasses add their own after calling these.
     virtual bool serialize(XmlNode elem);
     virtual bool deserialize(XmlNode elem);
+    // The objects this one aims at (the first its main target, null for none), kept across
+    // a save as links to their saved elements; the base aims at nothing.
+    virtual std::vector<GameObj*> savedTargets() const { return {}; }
+    virtual void restoreTargets(const std::vector<GameObj*>& targets) { (void)targets; }
+    // Likewise the object that shot this one.
+    virtual GameObj* savedOwner() const { return nullptr; }
+    virtual void restoreOwner(GameObj* owner) { (void)owner; }
     // The world calls it with battle time; the base ages the object.
     void update(float dt) override;
     // Also keeps an enemy's place in the world's lookup grid.

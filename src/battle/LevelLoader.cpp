@@ -13,6 +13,10 @@
 #include "progress/Statistics.h"
 #include "progress/LevelMng.h"
 #include "progress/SaveGameMng.h"
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 std::string levelFileOf(int index) {
     return LevelMng::getInstance()->file(index);
@@ -115,9 +119,12 @@ void LevelLoader::deserialize(Level* level, XmlNode root) {
     LevelSeams& s = levelSeams();
     World* world = level->world();
     bool hero = false;
+    // Every element's object (null when skipped), for the links between them.
+    std::vector<std::pair<GameObj*, XmlNode>> built;
     for (XmlNode obj = xml_child_first(xml_child(root, "GameObjects")); obj; obj = xml_ordered(obj)) {
         int type = xml_attr_int(obj, "type", -1);
         GameObj* o = nullptr;
+        built.push_back({nullptr, obj});
         if (type == KindHero) {
             if (s.newHero) o = s.newHero(xml_child(XmlDB::getInstance()->getDoc(XmlDBEnemies), "HeroBomber"));
             if (o) o->deserialize(obj);
@@ -128,6 +135,7 @@ void LevelLoader::deserialize(Level* level, XmlNode root) {
             if (s.restoreObject) o = s.restoreObject(type, obj);
         }
         if (!o || !world) continue;
+        built.back().first = o;
         int z = o->getZOrder();
         switch (type) {
         case KindEnemy:
@@ -146,6 +154,24 @@ void LevelLoader::deserialize(Level* level, XmlNode root) {
             world->addChildObject(o, z);
             break;
         }
+    }
+    // Links between the saved objects: places of their elements; anything else reads as none.
+    auto at = [&built](long i) -> GameObj* {
+        return i >= 0 && size_t(i) < built.size() ? built[size_t(i)].first : nullptr;
+    };
+    for (auto& [o, obj] : built) {
+        if (!o) continue;
+        std::string list = xml_attr_str(obj, "target");
+        if (!list.empty()) {
+            std::vector<GameObj*> targets;
+            const char* p = list.c_str();
+            char* end = nullptr;
+            for (long i = std::strtol(p, &end, 10); end != p && targets.size() < built.size();
+                 p = end, i = std::strtol(p, &end, 10))
+                targets.push_back(at(i));
+            o->restoreTargets(targets);
+        }
+        if (GameObj* w = at(xml_attr_int(obj, "owner", -1))) o->restoreOwner(w);
     }
     if (!hero) level->createHero();
     Game& g = Game::getInstance();

@@ -228,7 +228,7 @@ void xml_set_txt_int(XmlNode e, int v) {
     xml_set_txt(e, intToText(v).c_str());
 }
 void xml_set_txt_float(XmlNode e, float v) {
-    xml_set_txt(e, numberToText(double(v)).c_str());
+    xml_set_txt(e, floatToText(v).c_str());
 }
 void xml_set_txt_double(XmlNode e, double v) {
     xml_set_txt(e, numberToText(v).c_str());
@@ -250,7 +250,7 @@ void xml_set_attr_int(XmlNode e, const char* n, int v) {
     xml_set_attr(e, n, intToText(v).c_str());
 }
 void xml_set_attr_float(XmlNode e, const char* n, float v) {
-    xml_set_attr(e, n, numberToText(double(v)).c_str());
+    xml_set_attr(e, n, floatToText(v).c_str());
 }
 void xml_set_attr_double(XmlNode e, const char* n, double v) {
     xml_set_attr(e, n, numberToText(v).c_str());

@@ -291,6 +291,22 @@ std::string intToText(long long v) {
 std::string numberToText(double v) {
     return formatNumber("%.6g", v);
 }
+namespace {
+int exactFloats = 0;
+} // namespace
+
+ExactFloats::ExactFloats() {
+    ++exactFloats;
+}
+ExactFloats::~ExactFloats() {
+    --exactFloats;
+}
+
+std::string floatToText(float v) {
+    std::string s = numberToText(double(v));
+    if (exactFloats <= 0 || !std::isfinite(v) || float(std::strtod(s.c_str(), nullptr)) == v) return s;
+    return formatNumber("%.9g", double(v));
+}
 std::string boolToText(bool v) {
     return v ? "1" : "0";
 }

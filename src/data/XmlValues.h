@@ -56,6 +56,17 @@ eng::Color4B string2color4b(const char* s, eng::Color4B def);
 std::string intToText(long long v);
 // General notation, six significant digits: 0.5, 12, 0.333333, 1.23457e+06.
 std::string numberToText(double v);
+// The float writers' text: numberToText, except while an ExactFloats is alive, when a float
+// gets as many digits as it takes to read back the very same value (up to nine).
+std::string floatToText(float v);
+// A saved battle must play on exactly as it was left: a timer that sits on a frame boundary
+// must not move across it. Held on the main thread while such a document is written.
+struct ExactFloats {
+    ExactFloats();
+    ~ExactFloats();
+    ExactFloats(const ExactFloats&) = delete;
+    ExactFloats& operator=(const ExactFloats&) = delete;
+};
 // "1" or "0".
 std::string boolToText(bool v);
 // "%f %f": 12.500000 30.000000

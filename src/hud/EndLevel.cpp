@@ -19,6 +19,8 @@
 #include "progress/BestScoreMng.h"
 #include "progress/LevelMng.h"
 #include "progress/Profile.h"
+#include "progress/RateWindow.h"
+#include "progress/Review.h"
 #include "progress/SaveGameMng.h"
 #include "progress/UserData.h"
 #include "progress/UserRank.h"
@@ -27,6 +29,8 @@
 #include "text/LabelTTF.h"
 #include "progress/Statistics.h"
 #include <climits>
+#include <ctime>
+#include <vector>
 #include <cmath>
 
 GUI_CALLBACK(Victory, "cbContinue:", cbContinue)
@@ -92,12 +96,38 @@ bool EndLevel::init() {
 
 void EndLevel::show() {
     if (content_) content_->setVisible(true);
+    bool shown = isVisible();
     // One pause request per showing, however often show is called.
-    if (!isVisible()) GamePaused(this);
+    if (!shown) GamePaused(this);
     Dialog::show();
     eng::Director::instance().setViewBackCallback({});
     BackgroundMusic::getInstance().stop();
+    if (!shown) offerRating();
     CBDelegate::getInstance().run(this, ENG_SCHEDULE(EndLevel::showInterstitial));
+}
+
+void EndLevel::offerRating() {
+    std::time_t now = std::time(nullptr);
+    std::tm today{};
+    if (!localtime_r(&now, &today)) return;
+    if (!RateWindow::isDue(Game::getInstance().gameInfo()->level(), today)) return;
+    // One rating dialog per end dialog: shown again, not stacked.
+    if (!rate_) {
+        rate_ = RateWindow::create();
+        if (!rate_) return;
+        addChild(rate_, RateWindow::kZOrder);
+        // Its stars are served before this dialog's menu, which takes every touch it sees.
+        std::vector<eng::Node*> todo = {rate_};
+        while (!todo.empty()) {
+            eng::Node* n = todo.back();
+            todo.pop_back();
+            if (auto* m = dynamic_cast<UIMenu*>(n)) m->setTouchPriority(UIMenu::kUIMenuPriority - 1);
+            for (eng::Node* c : n->getChildren())
+                todo.push_back(c);
+        }
+    }
+    RateWindow::markOpened(today);
+    rate_->show();
 }
 
 void EndLevel::hide() {
@@ -328,6 +358,8 @@ void DefeatRestart::cbDefeat(eng::Ref* sender) {
     (void)sender;
     hide();
     StatisticsCollection::getInstance().finish(Game::getInstance().battleOutcome());
+    // A player who gives up is asked for a review on the next menu again.
+    Review::getInstance().needShow();
     bool survival = Game::getInstance().gameMode() == ModeSurvival;
     int outcome = survival ? 2 : 1;
     sendEvent(EventBattleEnded, this, &outcome);

@@ -6,6 +6,7 @@
 #include "gui/Dialog.h"
 
 class ModalMenu;
+class RateWindow;
 class UserRank;
 class WaitDlg;
 
@@ -20,9 +21,15 @@ public:
     virtual void showInterstitial(float dt);
 
     ModalMenu* content() const { return content_; }
+    // The rating dialog this end dialog opened; null when none was due.
+    RateWindow* rating() const { return rate_; }
 
 protected:
+    // The rating dialog on top of this one, when a rating is due.
+    void offerRating();
+
     ModalMenu* content_ = nullptr;
+    RateWindow* rate_ = nullptr; // a child
 };
 
 class Victory : public EndLevel {

@@ -133,12 +133,28 @@ void AchieveScroller::update() {
     }
 }
 
+void AchieveScroller::updateTexts() {
+    for (Achieve* a : list_) {
+        eng::Node* entry = entryOf(a);
+        if (!entry) continue;
+        // Both texts carry the text tag: the description is added first, then the name.
+        int seen = 0;
+        for (eng::Node* c : entry->getChildren()) {
+            auto* l = c->getTag() == kTextTag ? dynamic_cast<eng::LabelTTF*>(c) : nullptr;
+            if (!l) continue;
+            l->setString(seen++ == 0 ? a->description() : a->name());
+            if (seen == 2) break;
+        }
+    }
+}
+
 void AchieveScroller::onEnter() {
     ScrollEx::onEnter();
     update();
     // A reset or a change of player, or one earned while the list is open.
     AddEventListener(EventAchievementsReloaded, this);
     AddEventListener(EventAchievementEarned, this);
+    AddEventListener(EventLanguageChanged, this);
 }
 
 void AchieveScroller::onExit() {
@@ -148,6 +164,7 @@ void AchieveScroller::onExit() {
 
 bool AchieveScroller::processEvent(Event* e) {
     if (e && (e->id == EventAchievementsReloaded || e->id == EventAchievementEarned)) update();
+    if (e && e->id == EventLanguageChanged) updateTexts();
     return false;
 }
 

@@ -40,6 +40,8 @@ public:
     void nextItem(int i);
     // Every entry from its achievement: earned or not, progress.
     void update();
+    // Every entry's name and description in the language now in use.
+    void updateTexts();
     // The look of the description, points and name is not needed once every entry is built.
     void freeLabels();
 

@@ -1,5 +1,6 @@
 #include "menus/AwardsMenu.h"
 #include "base/CALog.h"
+#include "base/EventMng.h"
 #include "data/StringsFormat.h"
 #include "gui/GuiCallbacks.h"
 #include "gui/GuiText.h"
@@ -39,12 +40,31 @@ std::string AwardsMenu::summary() {
     return formatText(guiAliasText("awards_summary"), earned, int(list.size()), points);
 }
 
-void AwardsMenu::show() {
+void AwardsMenu::showSummary() {
     if (auto* label = content_ ? dynamic_cast<eng::LabelTTF*>(content_->getChildByTag(kSummaryTag)) : nullptr)
         label->setString(summary());
+}
+
+void AwardsMenu::show() {
+    showSummary();
     setVisible(true);
     Dialog::show();
     eng::Director::instance().setViewBackCallback({this, [this] { cbBack(nullptr); }});
+}
+
+void AwardsMenu::onEnter() {
+    Dialog::onEnter();
+    AddEventListener(EventLanguageChanged, this);
+}
+
+void AwardsMenu::onExit() {
+    RemoveAllEventListener(this);
+    Dialog::onExit();
+}
+
+bool AwardsMenu::processEvent(Event* e) {
+    if (e && e->id == EventLanguageChanged && isShown()) showSummary();
+    return false;
 }
 
 void AwardsMenu::hide() {

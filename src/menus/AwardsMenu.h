@@ -1,9 +1,10 @@
 #pragma once
 // The awards dialog the main menu opens over itself: how many achievements are earned and the
 // points they bring, and the way to the achievements list.
+#include "base/Event.h"
 #include "gui/Dialog.h"
 
-class AwardsMenu : public Dialog {
+class AwardsMenu : public Dialog, public EventObject {
 public:
     static constexpr int kContentTag = 1;
     static constexpr int kSummaryTag = 2;
@@ -15,6 +16,10 @@ public:
     void show() override;
     void hide() override;
     void keyBackClicked() override { hide(); }
+    void onEnter() override;
+    void onExit() override;
+    // A language change rewrites the summary of an open dialog.
+    bool processEvent(Event* e) override;
 
     void cbBack(eng::Ref* sender);
     void onAchieves(eng::Ref* sender);
@@ -24,5 +29,6 @@ public:
     static std::string summary();
 
 private:
+    void showSummary();
     eng::Node* content_ = nullptr;
 };

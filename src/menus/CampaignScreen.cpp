@@ -15,6 +15,7 @@
 #include "gui/GuiXml.h"
 #include "gui/SceneMng.h"
 #include "gui/ScreenAdapt.h"
+#include "hud/HelpPages.h"
 #include "menus/DifficultyDlg.h"
 #include "menus/MenuLayout.h"
 #include "progress/LevelMng.h"
@@ -194,6 +195,10 @@ void CampaignScreen::loadingStep(int step) {
         }
         phase_ = 7;
         break;
+    case 7:
+        GameHelpMng::getInstance(); // built here, not in the battle's first frame
+        phase_ = 8;
+        break;
     default:
         eng::Director::instance().setViewBackCallback({this, [this] { cbBack(nullptr); }});
         setKeypadEnabled(true);
@@ -372,6 +377,8 @@ void CampaignScreen::play() {
         showAlert();
         return;
     }
+    // A new game from the map shows the battle's tutorial pages again.
+    if (Game::getInstance().getGameStart() == GameStartNew) GameHelpMng::getInstance()->reset(true);
     if (GameInfo* info = Game::getInstance().gameInfo()) info->setLevel(int(selected_));
     if (dialog_) dialog_->show();
 }

@@ -63,9 +63,9 @@ bool Achieve::initWithXml(XmlNode def) {
     needSubmit_ = txtBool(def, "needSubmit", false);
     icon_ = txtStr(def, "icon");
     nameKey_ = txtStr(def, "name");
-    name_ = localized(nameKey_);
     descKey_ = txtStr(def, "desc");
-    desc_ = localized(descKey_);
+    textsMade_ = false;
+    followLanguage();
     id_ = txtStr(def, "id");
     point_ = txtInt(def, "point", 0);
     eventType_ = txtInt(def, "eventType", 0);
@@ -96,7 +96,18 @@ void Achieve::deserialize(XmlNode e) {
     needSubmit_ = txtBool(e, "needSubmit", needSubmit_);
 }
 
+void Achieve::followLanguage() const {
+    const std::string& lang = Stringss::getInstance().getLanguage();
+    if (textsMade_ && lang == textLanguage_) return;
+    textsMade_ = true;
+    textLanguage_ = lang;
+    name_ = localized(nameKey_);
+    desc_ = localized(descKey_);
+    described_ = false;
+}
+
 std::string Achieve::description() {
+    followLanguage();
     if (!described_) {
         formatted_ = formatDescription(desc_);
         described_ = true;

@@ -32,7 +32,11 @@ public:
     void submit();
     void open();
     const std::string& icon() const { return icon_; }
-    const std::string& name() const { return name_; }
+    // In the language now in use: the texts follow a language change on their next read.
+    const std::string& name() const {
+        followLanguage();
+        return name_;
+    }
     int point() const { return point_; }
     const std::string& achieveId() const { return id_; }
     const char* identifier() const { return id_.empty() ? nullptr : id_.c_str(); }
@@ -45,19 +49,23 @@ public:
     // The local key of an achievement without a platform id, set by the manager.
     void setLocalKey(const std::string& k) { localKey_ = k; }
 
-    std::string msgName() const override { return name_; }
+    std::string msgName() const override { return name(); }
     std::string msgIcon() const override { return icon_; }
 
 protected:
     Achieve();
     virtual void readDef(XmlNode def) { (void)def; }
     virtual std::string formatDescription(const std::string& fmt) const { return fmt; }
+    // The name and description looked up again when the strings' language is not theirs.
+    void followLanguage() const;
 
     bool performed_ = false, needSubmit_ = false;
-    std::string icon_, nameKey_, name_, descKey_, desc_, id_, localKey_;
+    std::string icon_, nameKey_, descKey_, id_, localKey_;
     int point_ = 0, eventType_ = 0, max_ = 0, tag_ = 0;
-    bool described_ = false;
-    std::string formatted_;
+    // Texts of the language in textLanguage_, made on demand.
+    mutable std::string name_, desc_, textLanguage_;
+    mutable bool textsMade_ = false, described_ = false;
+    mutable std::string formatted_;
 };
 
 class AchieveCount : public Achieve {

@@ -33,6 +33,15 @@ void BaseBullet::setTarget(Enemy* e) {
     target_ = e;
 }
 
+std::vector<GameObj*> BaseBullet::savedTargets() const {
+    return {target_.get()};
+}
+
+void BaseBullet::restoreTargets(const std::vector<GameObj*>& targets) {
+    if (!targets.empty())
+        if (auto* e = dynamic_cast<Enemy*>(targets[0])) target_ = e;
+}
+
 void BaseBullet::fire(Tower* tower, Enemy* enemy) {
     (void)enemy;
     if (!tower) return;
@@ -95,6 +104,14 @@ bool BaseBullet::serialize(XmlNode elem) {
     xml_set_attr(elem, "name", name_.c_str());
     xml_set_txt_float(xml_add_child(elem, "damage"), damage_);
     xml_set_txt_int(xml_add_child(elem, "activeDot"), activeDot_);
+    // The shooter's effects travel with the shot: a poison arrow restored in flight still
+    // poisons what it hits.
+    XmlNode list = nullptr;
+    for (const auto& d : dots_) {
+        if (!d) continue;
+        if (!list) list = xml_add_child(elem, "DoT");
+        d->serialize(list);
+    }
     return GameObj::serialize(elem);
 }
 
@@ -102,5 +119,14 @@ bool BaseBullet::deserialize(XmlNode elem) {
     if (!elem) return false;
     damage_ = xml_txt_float(xml_child(elem, "damage"), damage_);
     activeDot_ = readActiveDot(xml_child(elem, "activeDot"), activeDot_);
+    if (XmlNode list = xml_child(elem, "DoT")) {
+        dots_.clear();
+        for (XmlNode e = xml_child_first(list); e; e = xml_ordered(e)) {
+            eng::RefPtr<DamageOverTime> d(DamageOverTimeFactory::newDOTObjFromXml(e));
+            if (!d) continue;
+            d->deserialize(e);
+            if (!d->isKilled()) dots_.push_back(d);
+        }
+    }
     return GameObj::deserialize(elem);
 }

@@ -56,6 +56,10 @@ public:
     // name, damage and activeDot (0, 1 or 2) before the common fields.
     bool serialize(XmlNode elem) override;
     bool deserialize(XmlNode elem) override;
+    std::vector<GameObj*> savedTargets() const override;
+    void restoreTargets(const std::vector<GameObj*>& targets) override;
+    GameObj* savedOwner() const override { return owner_.get(); }
+    void restoreOwner(GameObj* owner) override { owner_ = owner; }
 
 protected:
     BaseBullet() = default;

@@ -362,7 +362,15 @@ bool Tower::serialize(XmlNode elem) {
                     towerUpTime_ >= 0 ? towerUpLevel_ : upgradeIndex_);
     xml_set_txt_float(xml_add_child(elem, "abilityTowerUpTime"), towerUpTime_);
     xml_set_txt_float(xml_add_child(elem, "abilityBloodlustTime"), bloodlustTime_);
+    // The turret's timing: without these a restored tower searches and fires early.
+    xml_set_txt_float(xml_add_child(elem, "searchDelay"), searchDelay_);
+    xml_set_txt_float(xml_add_child(elem, "carry"), carry_);
     return GameObj::serialize(elem);
+}
+
+void Tower::restoreTargets(const std::vector<GameObj*>& targets) {
+    if (!targets.empty())
+        if (auto* e = dynamic_cast<Enemy*>(targets[0])) setNewTarget(e);
 }
 
 bool Tower::deserialize(XmlNode elem) {
@@ -375,6 +383,8 @@ bool Tower::deserialize(XmlNode elem) {
         clampi(xml_txt_int(xml_child(elem, "abilityTowerUpLevel"), upgradeIndex_), 0, levelCount() - 1);
     float upTime = xml_txt_float(xml_child(elem, "abilityTowerUpTime"), -1);
     float lustTime = xml_txt_float(xml_child(elem, "abilityBloodlustTime"), 0);
+    searchDelay_ = std::max(0.f, std::min(xml_txt_float(xml_child(elem, "searchDelay"), 0), kSearchDelay));
+    carry_ = std::max(0.f, xml_txt_float(xml_child(elem, "carry"), 0));
     bool ok = GameObj::deserialize(elem);
     towerUpTime_ = -1;
     if (upTime > 0) {

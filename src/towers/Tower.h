@@ -57,6 +57,8 @@ public:
     void kill() override;
     bool serialize(XmlNode elem) override;
     bool deserialize(XmlNode elem) override;
+    std::vector<GameObj*> savedTargets() const override { return {target_.get()}; }
+    void restoreTargets(const std::vector<GameObj*>& targets) override;
 
     // --- the operations kinds refine ---------------------------------------------------
     virtual void applayGraphFromXml(XmlNode update);

@@ -204,6 +204,20 @@ void TowerBlade::searchTarget() {
     }
 }
 
+std::vector<GameObj*> TowerBlade::savedTargets() const {
+    std::vector<GameObj*> out = StaticTower::savedTargets();
+    for (const auto& e : targets_)
+        out.push_back(e.get());
+    return out;
+}
+
+void TowerBlade::restoreTargets(const std::vector<GameObj*>& targets) {
+    StaticTower::restoreTargets(targets);
+    targets_.clear();
+    for (size_t i = 1; i < targets.size(); ++i)
+        if (auto* e = dynamic_cast<Enemy*>(targets[i])) targets_.emplace_back(e);
+}
+
 void TowerBlade::aiWait() {
     if (targets_.empty() || state_ == 1) return;
     setTurretState(TurretFiring);

@@ -124,6 +124,9 @@ public:
     void play(TurretSpr* sprite, int state) override;
     const std::vector<eng::RefPtr<Enemy>>& targets() const { return targets_; }
     SfxStepPlay* spinSound() const { return spin_.get(); }
+    // The main target, then every enemy the blades are striking.
+    std::vector<GameObj*> savedTargets() const override;
+    void restoreTargets(const std::vector<GameObj*>& targets) override;
 
 protected:
     void stopSpin();

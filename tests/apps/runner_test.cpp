@@ -1,4 +1,6 @@
 // The desktop game as a user runs it: options, the content check, layouts and the run log.
+#include "data/FS.h"
+#include "data/Xml.h"
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -113,4 +115,23 @@ TEST_F(Runner, GameLogGoesToAFileAndToTheTerminalOnlyWhenVerbose) {
     Outcome loud = run("--headless --frames 3 --verbose");
     EXPECT_NE(loud.err.find("_parseXmlFile gameMenu"), std::string::npos) << loud.err;
     EXPECT_EQ(loud.out.find("missing"), std::string::npos) << loud.out;
+}
+
+// Closing the game in the middle of a battle keeps the battle for resuming, as leaving it does.
+TEST_F(Runner, ABattleLeftByClosingTheGameIsSavedForResuming) {
+    Outcome r = run("--headless --screen level --seconds 20");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    std::string slot = dir_ + "/w/files/saveGame00";
+    ASSERT_TRUE(FS::xmlFileExists(slot)) << slurp(logFile());
+    XmlNode saved = FS::decodeXmlFile(slot);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(xml_attr_int(saved, "level", -1), 0);
+    EXPECT_NE(xml_child(saved, "GameObjects"), nullptr);
+    xml_free(saved);
+    // A menu is no battle: closing there writes none.
+    for (std::string end : {"", ".bak"})
+        std::remove((slot + FS::suffix() + end).c_str());
+    Outcome menu = run("--headless --screen main --seconds 5");
+    ASSERT_EQ(menu.rc, 0) << menu.err;
+    EXPECT_FALSE(FS::xmlFileExists(slot));
 }

@@ -125,9 +125,12 @@ TEST_F(GridTest, LookupsMatchAWalkOfTheWholeList) {
         compareAll(("clean-up " + std::to_string(round)).c_str());
     }
 
-    // A position that is not a number is never in reach, wherever it is kept.
-    GameObj* odd = world_->enemies().front();
-    odd->setPosition(std::nanf(""), 10);
+    // Positions at infinity and not a number: found wherever the list walk finds them.
+    const float inf = std::numeric_limits<float>::infinity();
+    world_->enemies()[1]->setPosition(inf, 10);
+    world_->enemies()[2]->setPosition(-inf, -inf);
+    compareAll("infinite");
+    world_->enemies().front()->setPosition(std::nanf(""), 10);
     compareAll("not a number");
 }
 

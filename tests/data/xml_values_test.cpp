@@ -232,6 +232,19 @@ TEST_F(XmlValues, WritersUseTheFixedForms) {
     xml_set_txt_float(e, 1234567.f);
     EXPECT_EQ(xml_txt_str(e), "1.23457e+06");
     EXPECT_EQ(xml_txt_float(e, 0), 1234570.f);
+    {
+        // A saved battle's floats read back as they were; the short form is kept where it does.
+        ExactFloats exact;
+        for (float f : {1234567.f, 1.f / 3, 6.5666666f, 0.5f}) {
+            xml_set_txt_float(e, f);
+            EXPECT_EQ(xml_txt_float(e, 0), f) << xml_txt_str(e);
+            xml_set_attr_float(e, "a", f);
+            EXPECT_EQ(xml_attr_float(e, "a", 0), f);
+        }
+        EXPECT_EQ(xml_txt_str(e), "0.5");
+    }
+    xml_set_txt_float(e, 1.f / 3);
+    EXPECT_EQ(xml_txt_str(e), "0.333333");
     xml_set_txt_int(e, -7);
     EXPECT_EQ(xml_txt_str(e), "-7");
     xml_set_txt_bool(e, true);

@@ -1,7 +1,7 @@
 // The sample enemies of the content pack: every definition builds, names a class and a kind,
 // every animation it names has its frames in the atlases the levels load, every kind has one,
 // and the sample level's waves name them.
-#include "EnemyTest.h"
+#include "ShippedPackTest.h"
 #include "data/AtlasMng.h"
 #include "data/ResourceMng.h"
 #include "data/XmlDB.h"
@@ -16,25 +16,9 @@
 #include <set>
 
 namespace {
-class EnemyContentTest : public EnemyTest {
+class EnemyContentTest : public ShippedPackTest {
 protected:
-    void SetUp() override {
-        EnemyTest::SetUp();
-        saved_ = eng::FileUtils::instance().getSearchPaths();
-        eng::FileUtils::instance().setSearchPaths({std::string(BH_ASSETS_DIR) + "/"});
-        XmlDB::getInstance()->clear();
-    }
-    void TearDown() override {
-        eng::ReleasePool::instance().drain();
-        EnemyInfoMng::getInstance().clear();
-        XmlDB::getInstance()->clear();
-        AtlasMng::getInstance().clearCache();
-        eng::SpriteFrameCache::instance().removeSpriteFrames();
-        eng::TextureCache::instance().removeAllTextures();
-        eng::FileUtils::instance().setSearchPaths(saved_);
-        EnemyTest::TearDown();
-    }
-    std::vector<std::string> saved_;
+    void clearDefinitions() override { EnemyInfoMng::getInstance().clear(); }
 };
 
 void eachElement(XmlNode e, const std::function<void(XmlNode)>& f) {

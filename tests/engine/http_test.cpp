@@ -1,160 +1,42 @@
 #include <gtest/gtest.h>
 #include "net/HttpClient.h"
 #include "scene/Director.h"
-#include <arpa/inet.h>
+#include "support/LocalHttpServer.h"
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <map>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace eng;
 
 namespace {
 
-// A small HTTP/1.1 server on 127.0.0.1, one thread per connection, answering by path.
-class TinyServer {
-public:
-    TinyServer() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        ok_ = ::bind(fd_, (sockaddr*)&a, sizeof a) == 0 && ::listen(fd_, 16) == 0;
-        socklen_t len = sizeof a;
-        ::getsockname(fd_, (sockaddr*)&a, &len);
-        port_ = ntohs(a.sin_port);
-        acceptor_ = std::thread([this] { acceptLoop(); });
+// Answers by path: a short and a long body, one without a length, an echo of what was sent,
+// and one held back until the server stops.
+LocalHttpServer::Reply answerFor(LocalHttpServer& server, const LocalHttpServer::Request& r) {
+    if (r.path == "/hello") return LocalHttpServer::reply(200, "hello world");
+    if (r.path == "/big") return LocalHttpServer::reply(200, std::string(5000, 'x'));
+    if (r.path == "/stream") {
+        // No length given: the body runs until the connection closes.
+        LocalHttpServer::Reply a;
+        a.raw.push_back("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+        for (int i = 0; i < 10; ++i)
+            a.raw.push_back(std::string(500, 'y'));
+        return a;
     }
-    ~TinyServer() {
-        {
-            std::lock_guard<std::mutex> lock(m_);
-            stop_ = true;
-        }
-        cv_.notify_all();
-        acceptor_.join();
-        for (auto& t : handlers_)
-            t.join();
-        ::close(fd_);
+    if (r.path == "/echo") {
+        auto header = [&r](const char* name) {
+            auto it = r.headers.find(name);
+            return it == r.headers.end() ? std::string() : it->second;
+        };
+        return LocalHttpServer::reply(200, r.method + " " + header("X-Tag") + " " + header("X-Evil") + " " +
+                                               r.body);
     }
-    bool ok() const { return ok_; }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    if (r.path == "/slow") {
+        server.waitForStop();
+        return LocalHttpServer::reply(200, "late");
     }
-
-    // A port nothing listens on.
-    static int closedPort() {
-        int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(s, (sockaddr*)&a, sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(s, (sockaddr*)&a, &len);
-        ::close(s);
-        return ntohs(a.sin_port);
-    }
-
-private:
-    void acceptLoop() {
-        for (;;) {
-            {
-                std::lock_guard<std::mutex> lock(m_);
-                if (stop_) return;
-            }
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            int c = ::accept(fd_, nullptr, nullptr);
-            if (c >= 0) handlers_.emplace_back([this, c] { serve(c); });
-        }
-    }
-
-    static void sendAll(int c, const std::string& s) {
-        size_t off = 0;
-        while (off < s.size()) {
-            ssize_t n = ::send(c, s.data() + off, s.size() - off, MSG_NOSIGNAL);
-            if (n <= 0) return;
-            off += size_t(n);
-        }
-    }
-    static std::string reply(int code, const std::string& body) {
-        const char* text = code == 200 ? "OK" : "Not Found";
-        return "HTTP/1.1 " + std::to_string(code) + " " + text +
-               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-    }
-
-    void serve(int c) {
-        std::string in;
-        char buf[4096];
-        size_t headEnd;
-        while ((headEnd = in.find("\r\n\r\n")) == std::string::npos && in.size() < 65536) {
-            ssize_t n = ::recv(c, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            in.append(buf, size_t(n));
-        }
-        if (headEnd == std::string::npos) return (void)::close(c);
-        std::string head = in.substr(0, headEnd), body = in.substr(headEnd + 4);
-        std::map<std::string, std::string> headers;
-        for (size_t pos = head.find("\r\n"); pos != std::string::npos;) {
-            size_t next = head.find("\r\n", pos + 2);
-            std::string line =
-                head.substr(pos + 2, next == std::string::npos ? std::string::npos : next - pos - 2);
-            size_t colon = line.find(':');
-            if (colon != std::string::npos) {
-                std::string v = line.substr(colon + 1);
-                while (!v.empty() && v[0] == ' ')
-                    v.erase(0, 1);
-                headers[line.substr(0, colon)] = v;
-            }
-            pos = next;
-        }
-        size_t want = headers.count("Content-Length") ? std::stoul(headers["Content-Length"]) : 0;
-        while (body.size() < want) {
-            ssize_t n = ::recv(c, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            body.append(buf, size_t(n));
-        }
-        std::string method = head.substr(0, head.find(' '));
-        size_t p0 = head.find(' ') + 1;
-        std::string path = head.substr(p0, head.find(' ', p0) - p0);
-
-        if (path == "/hello")
-            sendAll(c, reply(200, "hello world"));
-        else if (path == "/big")
-            sendAll(c, reply(200, std::string(5000, 'x')));
-        else if (path == "/stream") {
-            // No length given: the body runs until the connection closes.
-            sendAll(c, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
-            for (int i = 0; i < 10; ++i)
-                sendAll(c, std::string(500, 'y'));
-        } else if (path == "/echo") {
-            sendAll(c, reply(200, method + " " + headers["X-Tag"] + " " + headers["X-Evil"] + " " + body));
-        } else if (path == "/slow") {
-            std::unique_lock<std::mutex> lock(m_);
-            cv_.wait_for(lock, std::chrono::seconds(10), [this] { return stop_; });
-            lock.unlock();
-            sendAll(c, reply(200, "late"));
-        } else {
-            sendAll(c, reply(404, "no such page"));
-        }
-        ::close(c);
-    }
-
-    int fd_ = -1, port_ = 0;
-    bool ok_ = false;
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool stop_ = false;
-    std::thread acceptor_;
-    std::vector<std::thread> handlers_; // touched by the acceptor only until it is joined
-};
+    return LocalHttpServer::reply(404, "no such page");
+}
 
 class HttpClientTest : public ::testing::Test {
 protected:
@@ -184,7 +66,7 @@ protected:
         return client_->outstanding() == 0;
     }
 
-    TinyServer server_;
+    LocalHttpServer server_{answerFor};
     RefPtr<HttpClient> client_;
 };
 
@@ -195,7 +77,8 @@ struct Seen {
 };
 
 TEST_F(HttpClientTest, AnswersArriveInTheNextFrameOnTheMainThread) {
-    const std::string refused = "http://127.0.0.1:" + std::to_string(TinyServer::closedPort()) + "/hello";
+    const std::string refused =
+        "http://127.0.0.1:" + std::to_string(LocalHttpServer::closedPort()) + "/hello";
     const struct Case {
         std::string tag, url;
         size_t cap;
@@ -203,13 +86,13 @@ TEST_F(HttpClientTest, AnswersArriveInTheNextFrameOnTheMainThread) {
         long code;
         std::string body;
     } cases[] = {
-        {"ok", server_.url("/hello"), 0, true, 200, "hello world"},
-        {"404", server_.url("/missing"), 0, false, 404, "no such page"},
+        {"ok", server_.base("/hello"), 0, true, 200, "hello world"},
+        {"404", server_.base("/missing"), 0, false, 404, "no such page"},
         {"refused", refused, 0, false, 0, ""},
-        {"slow", server_.url("/slow"), 0, false, 0, ""},
-        {"capped by length", server_.url("/big"), 1000, false, 200, ""},
-        {"capped while reading", server_.url("/stream"), 1000, false, 200, ""},
-        {"under the cap", server_.url("/stream"), 5000, true, 200, std::string(5000, 'y')},
+        {"slow", server_.base("/slow"), 0, false, 0, ""},
+        {"capped by length", server_.base("/big"), 1000, false, 200, ""},
+        {"capped while reading", server_.base("/stream"), 1000, false, 200, ""},
+        {"under the cap", server_.base("/stream"), 5000, true, 200, std::string(5000, 'y')},
         {"scheme", "ftp://127.0.0.1/hello", 0, false, 0, ""},
         {"no scheme", "127.0.0.1/hello", 0, false, 0, ""},
     };
@@ -255,7 +138,7 @@ TEST_F(HttpClientTest, AnswersArriveInTheNextFrameOnTheMainThread) {
 
 TEST_F(HttpClientTest, PostSendsBodyAndHeadersButNoInjectedLines) {
     HttpRequest req;
-    req.url = server_.url("/echo");
+    req.url = server_.base("/echo");
     req.method = HttpRequest::Method::Post;
     req.headers = {"X-Tag: mine", "X-Evil: a\r\nX-Tag: injected"};
     req.body = std::string("pay\0load", 8);
@@ -272,13 +155,13 @@ TEST_F(HttpClientTest, CallbacksMaySendAgainAndDropTheClient) {
     HttpClient& shared = HttpClient::getInstance();
     std::string log;
     HttpRequest second;
-    second.url = server_.url("/hello");
+    second.url = server_.base("/hello");
     second.callback = [&](HttpClient&, const HttpResponse& r) {
         log += "second " + r.bodyText() + ";";
         HttpClient::destroyInstance();
     };
     HttpRequest first;
-    first.url = server_.url("/missing");
+    first.url = server_.base("/missing");
     first.callback = [&](HttpClient& c, const HttpResponse& r) {
         log += "first " + std::to_string(r.responseCode) + ";";
         c.send(second);
@@ -296,8 +179,8 @@ TEST_F(HttpClientTest, CallbacksMaySendAgainAndDropTheClient) {
 TEST_F(HttpClientTest, CancelledAndShutDownRequestsNeverAnswer) {
     int calls = 0;
     auto count = [&calls](HttpClient&, const HttpResponse&) { ++calls; };
-    HttpRequest slow{server_.url("/slow"), HttpRequest::Method::Get, {}, "", 0, 5, 0, "slow", count};
-    HttpRequest quick{server_.url("/hello"), HttpRequest::Method::Get, {}, "", 0, 5, 0, "quick", count};
+    HttpRequest slow{server_.base("/slow"), HttpRequest::Method::Get, {}, "", 0, 5, 0, "slow", count};
+    HttpRequest quick{server_.base("/hello"), HttpRequest::Method::Get, {}, "", 0, 5, 0, "quick", count};
 
     client_->send(quick);
     client_->send(slow);

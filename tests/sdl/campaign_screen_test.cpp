@@ -7,6 +7,7 @@
 #include "battle/Game.h"
 #include "battle/GameInfo.h"
 #include "gui/SceneMng.h"
+#include "hud/HelpPages.h"
 #include "menus/CampaignScreen.h"
 #include "menus/DifficultyDlg.h"
 #include "menus/MenuLayout.h"
@@ -233,8 +234,14 @@ TEST_F(CampaignMap, TapStartsACastleDragOnlyScrollsAndBackGoesToTheMainMenu) {
     }
     EXPECT_LT(view->minContainerOffset().x, 0); // wider than the screen: it does scroll
 
-    // A tap on the first castle selects it and asks for the difficulty.
+    // A tap on the first castle selects it and asks for the difficulty; a new game shows the
+    // tutorial pages again.
+    GameHelpMng::getInstance()->reset(false);
+    Game::getInstance().setGameStart(GameStartNew);
     tapAt(world(map->castles()[0]));
+    ASSERT_NE(GameHelpMng::getInstance()->getPage(1), nullptr);
+    EXPECT_TRUE(GameHelpMng::getInstance()->getPage(1)->isNeedShow());
+    Game::getInstance().setGameStart(GameStartNone);
     EXPECT_EQ(map->selectedLevel(), 0u);
     EXPECT_TRUE(dlg->isShown());
     EXPECT_EQ(Game::getInstance().gameInfo()->level(), 0);

@@ -5,6 +5,7 @@
 #include "backend/sdl/SdlFont.h"
 #include "hud/EndLevel.h"
 #include "hud/HudTestSupport.h"
+#include "progress/RateWindow.h"
 #include "progress/UserRank.h"
 #include "text/LabelTTF.h"
 #include <filesystem>
@@ -21,6 +22,7 @@ protected:
         std::filesystem::create_directories(BH_ARTIFACTS_DIR);
         env.setUp();
         installHooks();
+        ud_set_bool(true, "neverShow"); // the dialogs themselves; the rating over them is shot below
         ASSERT_NE(env.start(), nullptr);
         frames(2);
     }
@@ -121,6 +123,24 @@ TEST_F(EndDialogScreen, EachDialogShowsItsPanelTitleAndButtons) {
     // Nothing of a dialog stays on screen once hidden: the battle's grass is back at the middle.
     shoot("dialog_none.png");
     EXPECT_LT(panel(300, 300, 720, 480), 50);
+}
+
+// Not rated yet, on the first level: the rating dialog comes up over the victory panel.
+TEST_F(EndDialogScreen, TheRatingDialogShowsOverTheVictory) {
+    DlgMng& dm = DlgMng::getInstance();
+    dm.show(DlgVictory);
+    shoot("dialog_victory_plain.png");
+    int plain = panel(300, 300, 720, 480);
+    dm.hide(DlgVictory);
+    ud_set_bool(false, "neverShow");
+    dm.show(DlgVictory);
+    shoot("dialog_victory_rating.png");
+    auto* v = dynamic_cast<Victory*>(dm.getDialog(DlgVictory));
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(v->rating(), nullptr);
+    EXPECT_TRUE(v->rating()->isVisible());
+    // The rating's own panel covers much of the victory's face.
+    EXPECT_LT(panel(300, 300, 720, 480), plain * 3 / 4);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The whole game loop by touches through the engine's input, from a new player's first start:
 // splash, main menu, play mode, campaign map, the first level won with its winning script,
 // the victory dialog, and back on the map, where the next level is open and the won one shows
-// its stars, on the screen and in the player's file.
+// its stars, on the screen and in the player's file. Then the same level lost, bought back with
+// gems, left by the pause menu in a process killed outright, and resumed from the files.
 #include "SdlTestSupport.h"
 #include "SimMoves.h"
 #include "SimScript.h"
@@ -24,6 +25,11 @@
 #include "menus/CampaignScreen.h"
 #include "menus/DifficultyDlg.h"
 #include "menus/MainMenu.h"
+#include "menus/PlayModeSelectorMenu.h"
+#include "battle/BattleSaves.h"
+#include "hud/GameHUD.h"
+#include "hud/WaitNextWave.h"
+#include "progress/SaveGameMng.h"
 #include "progress/LevelMng.h"
 #include "progress/Profile.h"
 #include "progress/UserData.h"
@@ -35,7 +41,12 @@
 #include "ui/MenuItem.h"
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -315,4 +326,152 @@ TEST_F(WholeGame, FromTheSplashThroughAWonLevelBackToTheMapByTouches) {
     EXPECT_EQ(ud_get_int("lvl_1_stars", 0), 3);
     EXPECT_FALSE(ud_get_bool("lvl_2_locked", true));
     EXPECT_FALSE(ud_get_bool("lvl_2_passed", false));
+
+    // Lost: the first level again, without a defence, every wave called at once.
+    ud_set_bool(true, "neverShow"); // rated: no rating dialog over the end dialogs
+    tap(world(map->castles()[0]));
+    dlg = map->difficultyDlg();
+    ASSERT_TRUE(dlg && dlg->isShown());
+    normal = nullptr;
+    find(dlg->getContent());
+    ASSERT_NE(normal, nullptr);
+    frames(2);
+    tap(world(normal));
+    battle = nullptr;
+    for (int i = 0; i < 600 && !battle; ++i) {
+        frames(1);
+        if (HelloEvents* b = screen<HelloEvents>())
+            if (b->level() && b->level()->world() && DlgMng::getInstance().getDialog(DlgHud)) battle = b;
+    }
+    ASSERT_NE(battle, nullptr);
+    eng::Director::instance().setBackend(nullptr);
+    auto callWave = [&] {
+        auto* hud = dynamic_cast<GameHUD*>(DlgMng::getInstance().getDialog(DlgHud));
+        WaitNextWave* w = hud ? hud->getWaitNextWave() : nullptr;
+        if (!w || !w->isShown()) return;
+        eng::Node* content = w->getChildByTag(WaitNextWave::TagContent);
+        eng::Node* m = content && !content->getChildren().empty() ? content->getChildren()[0] : nullptr;
+        if (eng::Node* b = m ? m->getChildByTag(WaitNextWave::TagButton) : nullptr) tap(world(b));
+    };
+    DlgMng& dm = DlgMng::getInstance();
+    for (int f = 0; f < 30 * 400 && !dm.isShow(DlgDefeatRestart); ++f) {
+        if (f % 15 == 0) callWave();
+        frames(1);
+    }
+    ASSERT_TRUE(dm.isShow(DlgDefeatRestart));
+    EXPECT_EQ(Game::getInstance().playerInfo()->shield(), 0);
+
+    // Restarted for gems: the checkpoint of the wave that was lost, with one continue more.
+    auto* offer = dynamic_cast<DefeatRestart*>(dm.getDialog(DlgDefeatRestart));
+    ASSERT_NE(offer, nullptr);
+    int gems = Profile::getInstance()->getGear(), price = offer->price();
+    ASSERT_GE(gems, price);
+    std::string id = BattleSaves::getInstance().battleId();
+    tap(world(offer->content()->getChildren().at(0)));
+    EXPECT_EQ(Profile::getInstance()->getGear(), gems - price);
+    HelloEvents* again = nullptr;
+    for (int i = 0; i < 600 && !again; ++i) {
+        frames(1);
+        if (HelloEvents* b = screen<HelloEvents>())
+            if (b != battle && b->level() && b->level()->world() && DlgMng::getInstance().getDialog(DlgHud))
+                again = b;
+    }
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(BattleSaves::getInstance().battleId(), id);
+    EXPECT_EQ(Game::getInstance().playerInfo()->continues(), 1);
+    EXPECT_GT(Game::getInstance().playerInfo()->shield(), 0);
+
+    // A process that plays on, leaves by the pause menu's Quit, and is killed outright.
+    int pipeFd[2];
+    ASSERT_EQ(pipe(pipeFd), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(pipeFd[0]);
+        for (int f = 0; f < 90; ++f) {
+            if (f % 15 == 0) callWave();
+            frames(1);
+        }
+        eng::Director::instance().handleBackKey();
+        frames(1);
+        std::vector<eng::MenuItem*> items;
+        std::function<void(eng::Node*)> collect = [&](eng::Node* n) {
+            if (auto* it = dynamic_cast<eng::MenuItem*>(n)) items.push_back(it);
+            for (eng::Node* c : n->getChildren())
+                collect(c);
+        };
+        if (Dialog* pause = dm.getDialog(DlgGameMenu)) collect(pause);
+        if (items.size() >= 6) tap(world(items[5])); // Quit
+        char c = SaveGameMng::getInstance()->getSlot(0)->holdsSave() ? 1 : 0;
+        (void)!write(pipeFd[1], &c, 1);
+        for (;;)
+            pause();
+    }
+    close(pipeFd[1]);
+    pollfd wait = {pipeFd[0], POLLIN, 0};
+    char quit = 0;
+    ASSERT_EQ(poll(&wait, 1, 60000), 1);
+    ASSERT_EQ(read(pipeFd[0], &quit, 1), 1);
+    EXPECT_EQ(quit, 1);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    close(pipeFd[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    // Resumed: what the kill left is the files. The game starts again from them and the
+    // player resumes the battle from the play-mode dialog.
+    eng::Director::reset();
+    DlgMng::getInstance().clear();
+    Game::getInstance().gameInfo()->setLoadedLevel(nullptr);
+    Game::getInstance().setWorld(nullptr);
+    EventMng::getInstance().clear();
+    GameResume(nullptr, true);
+    setCurScene(SceneNone);
+    reloadStores();
+    SaveGameMng::getInstance()->reload();
+    eng::Director::instance().setBackend(&backend_);
+    AppDelegate again2;
+    ASSERT_TRUE(again2.applicationDidFinishLaunching());
+    for (int i = 0; i < 600 && SceneMng::curScene() != SceneMainMenu; ++i) {
+        if (i % 10 == 5) tap(layout(512, 384));
+        frames(1);
+    }
+    ASSERT_NE(waitFor<MainMenu>(), nullptr);
+    frames(2);
+    tap(layout(512, 460)); // Play
+    frames(2);
+    PlayModeSelectorMenu* modes = nullptr;
+    std::function<void(eng::Node*)> findModes = [&](eng::Node* n) {
+        for (eng::Node* c : n->getChildren()) {
+            if (auto* m = dynamic_cast<PlayModeSelectorMenu*>(c)) modes = m;
+            findModes(c);
+        }
+    };
+    findModes(eng::Director::instance().getRunningScene());
+    ASSERT_NE(modes, nullptr);
+    eng::MenuItem* resume = nullptr;
+    std::function<void(eng::Node*)> findResume = [&](eng::Node* n) {
+        for (eng::Node* c : n->getChildren()) {
+            if (c->getTag() == PlayModeSelectorMenu::kResumeTag && dynamic_cast<eng::MenuItem*>(c))
+                resume = static_cast<eng::MenuItem*>(c);
+            findResume(c);
+        }
+    };
+    findResume(modes);
+    ASSERT_NE(resume, nullptr);
+    ASSERT_TRUE(resume->isEnabled());
+    shoot("game_resume_offered.png");
+    tap(world(resume));
+    HelloEvents* resumed = nullptr;
+    for (int i = 0; i < 600 && !resumed; ++i) {
+        frames(1);
+        if (HelloEvents* b = screen<HelloEvents>())
+            if (b->level() && b->level()->world() && DlgMng::getInstance().getDialog(DlgHud)) resumed = b;
+    }
+    ASSERT_NE(resumed, nullptr);
+    EXPECT_EQ(BattleSaves::getInstance().battleId(), id);
+    EXPECT_EQ(Game::getInstance().gameInfo()->level(), 0);
+    EXPECT_EQ(Game::getInstance().playerInfo()->continues(), 1);
+    EXPECT_EQ(Profile::getInstance()->getGear(), gems - price); // paid once, kept through the kill
 }

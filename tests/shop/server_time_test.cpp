@@ -9,7 +9,7 @@
 #include "shop/ItemsRequest.h"
 #include "shop/ServerData.h"
 #include "shop/ServerTimeMng.h"
-#include "shop/ServerTestSupport.h"
+#include "support/LocalHttpServer.h"
 #include "support/TestLog.h"
 #include <thread>
 
@@ -25,6 +25,13 @@ public:
         return r;
     }
 };
+
+// Paths the test did not answer: the slow time answers only when the server stops.
+LocalHttpServer::Reply slowTime(LocalHttpServer& server, const LocalHttpServer::Request& r) {
+    if (r.path != "/slow/v1/time/") return LocalHttpServer::reply(404, "no such page");
+    server.waitForStop();
+    return LocalHttpServer::reply(200, "\"2014-05-20T13:45:07\"");
+}
 
 struct EventCounter : eng::Ref, EventObject {
     int count = 0;
@@ -77,7 +84,7 @@ protected:
             eng::Director::instance().step(0.125f);
     }
 
-    LocalServer server_;
+    LocalHttpServer server_{slowTime};
     ConnectivityHost host_;
     PlatformHost* previousHost_ = nullptr;
     std::string savedWritable_;
@@ -195,7 +202,7 @@ TEST_F(ServerRequestTest, BadAnswersGiveNoTime) {
 
 TEST_F(ServerRequestTest, NoAnswerRetriesABoundedNumberOfTimesWithGrowingWaits) {
     auto* mng = ServerTimeMng::getInstance();
-    mng->setBaseUrl(LocalServer::refusedBase());
+    mng->setBaseUrl(LocalHttpServer::refusedBase());
     mng->requestTimeFromServer();
     ASSERT_TRUE(answerAll());
     std::vector<float> waits;
@@ -216,7 +223,7 @@ TEST_F(ServerRequestTest, NoAnswerRetriesABoundedNumberOfTimesWithGrowingWaits) 
     // Offline, a missing answer is not asked for again at all.
     mng->reset();
     host_.online = false;
-    mng->setBaseUrl(LocalServer::refusedBase());
+    mng->setBaseUrl(LocalHttpServer::refusedBase());
     mng->requestTimeFromServer();
     ASSERT_TRUE(answerAll());
     EXPECT_FALSE(mng->retryPending());
@@ -295,7 +302,7 @@ TEST_F(ServerRequestTest, OnlyACatalogueIsStoredAndAFailureKeepsTheOldFile) {
 
 TEST_F(ServerRequestTest, TheItemsDownloadStopsAskingAfterItsTries) {
     auto* req = ItemsRequest::getInstance();
-    req->setBaseUrl(LocalServer::refusedBase());
+    req->setBaseUrl(LocalHttpServer::refusedBase());
     req->queryItems();
     for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(answerAll());

@@ -2,6 +2,7 @@
 // Fields with roads and walking enemies for the placement tests and benchmark, without the
 // enemy classes: a walker is what the placement check reads of an enemy.
 //   rows: '.' grass taking towers, '#' rock, 'r' road, 'R' road that also takes towers.
+#include "../battle/TileRows.h"
 #include "battle/Field.h"
 #include "battle/Game.h"
 #include "paths/ITravelerEnemy.h"
@@ -21,17 +22,6 @@ struct RoadSpec {
 
 inline std::string placementTmx(const std::vector<std::string>& rows, const std::vector<RoadSpec>& roads,
                                 int tile = 32) {
-    int w = int(rows[0].size()), h = int(rows.size());
-    std::string enemies, towers;
-    for (const std::string& r : rows)
-        for (char c : r) {
-            if (!enemies.empty()) {
-                enemies += ',';
-                towers += ',';
-            }
-            enemies += c == '#' ? "1" : (c == 'r' || c == 'R') ? "2" : "0";
-            towers += c == '.' || c == 'R' ? "3" : "0";
-        }
     auto num = [](int v) { return std::to_string(v); };
     auto obj = [&](const char* name, std::pair<int, int> cell, const std::string& props) {
         return std::string("<object name=\"") + name + "\" x=\"" + num(cell.first * tile + tile / 2) +
@@ -48,16 +38,7 @@ inline std::string placementTmx(const std::vector<std::string>& rows, const std:
         for (size_t i = 0; i < r.points.size(); ++i)
             objects += obj("point", r.points[i], prop(r.name, num(int(i) + 1)));
     }
-    auto layer = [&](const char* name, const std::string& csv) {
-        return std::string("<layer name=\"") + name + "\" width=\"" + num(w) + "\" height=\"" + num(h) +
-               "\"><data encoding=\"csv\">" + csv + "</data></layer>";
-    };
-    return "<map version=\"1.10\" orientation=\"orthogonal\" width=\"" + num(w) + "\" height=\"" + num(h) +
-           "\" tilewidth=\"" + num(tile) + "\" tileheight=\"" + num(tile) +
-           "\"><tileset firstgid=\"1\" name=\"cells\" tilewidth=\"" + num(tile) + "\" tileheight=\"" +
-           num(tile) + "\" tilecount=\"3\" columns=\"3\"><image source=\"cells.png\" width=\"" +
-           num(3 * tile) + "\" height=\"" + num(tile) + "\"/></tileset>" + layer("Enemies", enemies) +
-           layer("Towers", towers) + "<objectgroup name=\"Points\">" + objects + "</objectgroup></map>";
+    return tmxFromRows(rows, tile, "<objectgroup name=\"Points\">" + objects + "</objectgroup>");
 }
 
 // An enemy as the placement check sees it: a position, a traveler, flying or not.

@@ -1,7 +1,7 @@
 // The sample towers and projectiles of the content pack: every kind builds with at least three
 // levels whose projectiles exist and whose pictures are in the atlas; every projectile builds;
 // the range display of the game document shows its sprites at the range's size.
-#include "enemies/EnemyTest.h"
+#include "enemies/ShippedPackTest.h"
 #include "data/AtlasMng.h"
 #include "data/XmlDB.h"
 #include "files/FileUtils.h"
@@ -18,30 +18,13 @@
 
 namespace {
 
-class TowerContent : public EnemyTest {
+class TowerContent : public ShippedPackTest {
 protected:
-    void SetUp() override {
-        EnemyTest::SetUp();
-        saved_ = eng::FileUtils::instance().getSearchPaths();
-        eng::FileUtils::instance().setSearchPaths({std::string(BH_ASSETS_DIR) + "/"});
-        XmlDB::getInstance()->clear();
-        BulletInfoMng::getInstance().clear();
-    }
-    void TearDown() override {
-        eng::ReleasePool::instance().drain();
-        BulletInfoMng::getInstance().clear();
-        XmlDB::getInstance()->clear();
-        AtlasMng::getInstance().clearCache();
-        eng::SpriteFrameCache::instance().removeSpriteFrames();
-        eng::TextureCache::instance().removeAllTextures();
-        eng::FileUtils::instance().setSearchPaths(saved_);
-        EnemyTest::TearDown();
-    }
+    void clearDefinitions() override { BulletInfoMng::getInstance().clear(); }
     static bool hasFrames(XmlNode sprite) {
         std::string prefix = xml_attr_str(xml_child(sprite, "Ani"), "frames");
         return !prefix.empty() && eng::SpriteFrameCache::instance().spriteFrameByName(prefix + "00.png");
     }
-    std::vector<std::string> saved_;
 };
 
 TEST_F(TowerContent, EveryKindHasThreeLevelsWithProjectilesAndPictures) {

@@ -1,5 +1,6 @@
-"""The sprite sheet the art scripts share: frames packed in rows with a 2-pixel gap, written as
-NAME.png and NAME.plist (the frame-list format the game's atlas loader reads) into content/Images/.
+"""The sprite sheet the art scripts share: frames packed in rows with a gap (2 pixels unless
+told), written as NAME.png and NAME.plist (the frame-list format the game's atlas loader reads)
+into content/Images/. Frames of one size with no gap make a plain grid.
 """
 import os
 
@@ -9,8 +10,8 @@ OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cont
 
 
 class Atlas:
-    def __init__(self, name, width):
-        self.name, self.width, self.items = name, width, []
+    def __init__(self, name, width, gap=2):
+        self.name, self.width, self.gap, self.items = name, width, gap, []
 
     def add(self, frame, img):
         self.items.append((frame, img))
@@ -21,9 +22,9 @@ class Atlas:
         for frame, img in self.items:
             w, h = img.size
             if x + w > self.width:
-                x, y, row = 0, y + row + 2, 0
+                x, y, row = 0, y + row + self.gap, 0
             placed.append((frame, img, x, y))
-            x += w + 2
+            x += w + self.gap
             row = max(row, h)
         height = y + row
         sheet = Image.new("RGBA", (self.width, height), (0, 0, 0, 0))

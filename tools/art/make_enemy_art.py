@@ -16,6 +16,8 @@ import re
 
 from PIL import Image, ImageDraw
 
+from atlas import Atlas
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 IMAGES = os.path.join(ROOT, "content", "Images")
 ENEMIES_XML = os.path.join(ROOT, "content", "Xml", "enemies.xml")
@@ -383,32 +385,12 @@ def shadow(rx, ry):
     return p.done()
 
 
-def write_atlas(name, frames, tex):
-    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
-             '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
-             '<plist version="1.0">', '<dict>', '  <key>frames</key>', '  <dict>']
-    for f, x, y in frames:
-        lines += ['    <key>%s</key>' % f, '    <dict>',
-                  '      <key>frame</key><string>{{%d,%d},{%d,%d}}</string>' % (x, y, CELL, CELL),
-                  '      <key>offset</key><string>{0,0}</string>',
-                  '      <key>rotated</key><false/>',
-                  '      <key>sourceSize</key><string>{%d,%d}</string>' % (CELL, CELL), '    </dict>']
-    lines += ['  </dict>', '  <key>metadata</key>', '  <dict>', '    <key>format</key><integer>2</integer>',
-              '    <key>textureFileName</key><string>%s</string>' % tex, '  </dict>', '</dict>', '</plist>', '']
-    with open(os.path.join(IMAGES, name), "w") as f:
-        f.write("\n".join(lines))
-
-
 def pack(name, cells):
-    rows = (len(cells) + COLS - 1) // COLS
-    sheet = Image.new("RGBA", (COLS * CELL, rows * CELL), (0, 0, 0, 0))
-    frames = []
-    for i, (fname, img) in enumerate(cells):
-        x, y = (i % COLS) * CELL, (i // COLS) * CELL
-        sheet.paste(img, (x, y), img)
-        frames.append((fname, x, y))
-    sheet.save(os.path.join(IMAGES, name + ".png"), optimize=True)
-    write_atlas(name + ".plist", frames, name + ".png")
+    # A plain grid of COLS cells a row.
+    a = Atlas(name, COLS * CELL, gap=0)
+    for fname, img in cells:
+        a.add(fname, img)
+    a.save()
 
 
 def state_xml(name, prefix, loop, delay):

@@ -9,6 +9,8 @@ import os
 
 from PIL import Image
 
+from atlas import Atlas
+
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "Images")
 
 
@@ -39,14 +41,11 @@ class Canvas:
                         if inside(x + sx, y + sy))
                 self.blend(x, y, rgba, n / 4.0)
 
-    def blit(self, other, ox, oy):
-        for y in range(other.h):
-            for x in range(other.w):
-                self.px[(oy + y) * self.w + ox + x] = list(other.px[y * other.w + x])
+    def image(self):
+        return Image.frombytes("RGBA", (self.w, self.h), bytes(v for p in self.px for v in p))
 
     def save(self, name):
-        img = Image.frombytes("RGBA", (self.w, self.h), bytes(v for p in self.px for v in p))
-        img.save(os.path.join(OUT, name), optimize=True)
+        self.image().save(os.path.join(OUT, name), optimize=True)
 
 
 def rounded(x0, y0, x1, y1, r):
@@ -90,23 +89,6 @@ def panel(w, h, fill, r=None):
     return c
 
 
-def write_atlas(name, frames, tex):
-    """frames: list of (frame name, x, y, w, h)."""
-    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
-             '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
-             '<plist version="1.0">', '<dict>', '  <key>frames</key>', '  <dict>']
-    for f, x, y, w, h in frames:
-        lines += ['    <key>%s</key>' % f, '    <dict>',
-                  '      <key>frame</key><string>{{%d,%d},{%d,%d}}</string>' % (x, y, w, h),
-                  '      <key>offset</key><string>{0,0}</string>',
-                  '      <key>rotated</key><false/>',
-                  '      <key>sourceSize</key><string>{%d,%d}</string>' % (w, h), '    </dict>']
-    lines += ['  </dict>', '  <key>metadata</key>', '  <dict>', '    <key>format</key><integer>2</integer>',
-              '    <key>textureFileName</key><string>%s</string>' % tex, '  </dict>', '</dict>', '</plist>', '']
-    with open(os.path.join(OUT, name), "w") as f:
-        f.write("\n".join(lines))
-
-
 def star_points(cx, cy, r_out, r_in):
     pts = []
     for i in range(10):
@@ -127,12 +109,11 @@ def main():
 
     # Button atlas: normal, selected (lighter, pressed look), disabled (grey).
     bw, bh = 200, 64
-    atlas = Canvas(bw, bh * 3)
-    for i, fill in enumerate([(70, 150, 90, 255), (120, 200, 140, 255), (140, 140, 140, 255)]):
-        atlas.blit(panel(bw, bh, fill, r=14), 0, i * bh)
-    atlas.save("buttons.png")
-    write_atlas("buttons.plist", [("btn_normal.png", 0, 0, bw, bh), ("btn_selected.png", 0, bh, bw, bh),
-                                  ("btn_disabled.png", 0, 2 * bh, bw, bh)], "buttons.png")
+    buttons = Atlas("buttons", bw, gap=0)  # one column
+    for name, fill in (("btn_normal.png", (70, 150, 90, 255)), ("btn_selected.png", (120, 200, 140, 255)),
+                       ("btn_disabled.png", (140, 140, 140, 255))):
+        buttons.add(name, panel(bw, bh, fill, r=14).image())
+    buttons.save()
 
     # Slider: a track and a thumb in two states.
     panel(240, 16, (60, 60, 80, 255)).save("slider_track.png")
@@ -157,8 +138,7 @@ def main():
     # A walking unit: 8 directions x 4 frames, unit_run_<Direction>_00.png ...
     dirs = ["East", "SouthEast", "South", "SouthWest", "West", "NorthWest", "North", "NorthEast"]
     cell = 48
-    sheet = Canvas(cell * 4, cell * 8)
-    frames = []
+    unit = Atlas("unit", cell * 4, gap=0)  # a row a direction
     for d, dname in enumerate(dirs):
         ang = d * math.pi / 4  # clockwise from east, y down in the image
         dx, dy = math.cos(ang), math.sin(ang)
@@ -176,10 +156,8 @@ def main():
             c.shape(circle(24, 24 - bob, 11.5), (80, 130, 220, 255))
             nose = [(24 + dx * 21, 24 - bob + dy * 21), (24 + px * 7, 24 - bob + py * 7), (24 - px * 7, 24 - bob - py * 7)]
             c.shape(polygon(nose), (250, 250, 250, 255))
-            sheet.blit(c, f * cell, d * cell)
-            frames.append(("unit_run_%s_%02d.png" % (dname, f), f * cell, d * cell, cell, cell))
-    sheet.save("unit.png")
-    write_atlas("unit.plist", frames, "unit.png")
+            unit.add("unit_run_%s_%02d.png" % (dname, f), c.image())
+    unit.save()
 
     # A grid effect for the grid sprite: 4 x 2 cells of 64, a ring that grows and fades.
     grid = Canvas(256, 128)

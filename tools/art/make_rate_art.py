@@ -5,11 +5,11 @@ Run from the repository root:  /usr/bin/python3 tools/art/make_rate_art.py (need
 Writes content/Images/rate.png and rate.plist.
 """
 import math
-import os
 
 from PIL import Image, ImageDraw
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "Images")
+from atlas import Atlas
+
 SS = 4  # drawn large, then scaled down for smooth edges
 
 
@@ -66,30 +66,10 @@ def main():
         ("rate_star_sel.png", star(84, (255, 232, 120, 255), (150, 90, 20, 255), (255, 255, 200, 90))),
         ("rate_back.png", back_button(64)),
     ]
-    W = 680 + 84 + 84 + 64 + 8
-    H = 300
-    sheet = Image.new("RGBA", (W, H), (0, 0, 0, 0))
-    frames = []
-    x = 0
+    a = Atlas("rate", 680 + 84 + 84 + 64 + 8)
     for name, img in cells:
-        sheet.paste(img, (x, 0), img)
-        frames.append((name, x, 0, img.width, img.height))
-        x += img.width + 2
-    sheet.save(os.path.join(OUT, "rate.png"), optimize=True)
-    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
-             '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
-             '<plist version="1.0">', '<dict>', '  <key>frames</key>', '  <dict>']
-    for name, fx, fy, fw, fh in frames:
-        lines += ['    <key>%s</key>' % name, '    <dict>',
-                  '      <key>frame</key><string>{{%d,%d},{%d,%d}}</string>' % (fx, fy, fw, fh),
-                  '      <key>offset</key><string>{0,0}</string>',
-                  '      <key>rotated</key><false/>',
-                  '      <key>sourceSize</key><string>{%d,%d}</string>' % (fw, fh), '    </dict>']
-    lines += ['  </dict>', '  <key>metadata</key>', '  <dict>', '    <key>format</key><integer>2</integer>',
-              '    <key>textureFileName</key><string>rate.png</string>', '  </dict>', '</dict>', '</plist>', '']
-    with open(os.path.join(OUT, "rate.plist"), "w") as f:
-        f.write("\n".join(lines))
-
+        a.add(name, img)
+    a.save()
 
 if __name__ == "__main__":
     main()

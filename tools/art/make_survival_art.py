@@ -4,11 +4,11 @@
 Run from the repository root:  /usr/bin/python3 tools/art/make_survival_art.py (needs Pillow, python3-pil)
 Writes content/Images/survival.png and survival.plist.
 """
-import os
 
 from PIL import Image, ImageDraw
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "Images")
+from atlas import Atlas
+
 SS = 4
 
 
@@ -49,27 +49,10 @@ def padlock(w, h):
 
 def main():
     cells = [("surv_frame.png", frame(376, 216, 12)), ("surv_lock.png", padlock(352, 192))]
-    sheet = Image.new("RGBA", (376 + 2 + 352, 216), (0, 0, 0, 0))
-    frames, x = [], 0
+    a = Atlas("survival", 376 + 2 + 352)
     for name, img in cells:
-        sheet.paste(img, (x, 0), img)
-        frames.append((name, x, 0, img.width, img.height))
-        x += img.width + 2
-    sheet.save(os.path.join(OUT, "survival.png"), optimize=True)
-    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
-             '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
-             '<plist version="1.0">', '<dict>', '  <key>frames</key>', '  <dict>']
-    for name, fx, fy, fw, fh in frames:
-        lines += ['    <key>%s</key>' % name, '    <dict>',
-                  '      <key>frame</key><string>{{%d,%d},{%d,%d}}</string>' % (fx, fy, fw, fh),
-                  '      <key>offset</key><string>{0,0}</string>',
-                  '      <key>rotated</key><false/>',
-                  '      <key>sourceSize</key><string>{%d,%d}</string>' % (fw, fh), '    </dict>']
-    lines += ['  </dict>', '  <key>metadata</key>', '  <dict>', '    <key>format</key><integer>2</integer>',
-              '    <key>textureFileName</key><string>survival.png</string>', '  </dict>', '</dict>', '</plist>', '']
-    with open(os.path.join(OUT, "survival.plist"), "w") as f:
-        f.write("\n".join(lines))
-
+        a.add(name, img)
+    a.save()
 
 if __name__ == "__main__":
     main()
