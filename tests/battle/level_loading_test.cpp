@@ -590,6 +590,8 @@ TEST_F(LevelLoading, OnlyARestartKeepsTheSheetsLoadedBefore) {
 }
 
 TEST_F(LevelLoading, AResumedBattleGetsItsObjectsValuesAndModeBackAndAHeroWhenItHadNone) {
+    // A still clock: a loaded machine must not add a wall-clock second to the saved play time.
+    Timer::setClock([] { return 1000.0; });
     for (bool savedHero : {true, false}) {
         SCOPED_TRACE(savedHero);
         std::string text = kSave;
