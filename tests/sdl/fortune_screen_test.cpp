@@ -10,6 +10,7 @@
 #include "progress/UserData.h"
 #include "shop/FortuneWheel.h"
 #include "shop/ItemMng.h"
+#include "shop/ShopBuyGear.h"
 
 namespace {
 
@@ -173,6 +174,16 @@ TEST_F(FortuneScreen, ASpinByTouchPaysThePrizeShowsItAndWaitsForTheNextSpin) {
     }
     Stringss::getInstance().setLanguage("en");
     SendEvent(&lang120);
+
+    // The gem button opens the gem dialog over the wheel.
+    tap(874, 70);
+    frames(2);
+    GemShopLayer* gemDlg = nullptr;
+    for (eng::Node* child : wheel->getChildren())
+        if (!gemDlg) gemDlg = dynamic_cast<GemShopLayer*>(child);
+    ASSERT_NE(gemDlg, nullptr);
+    shoot("fortune_wheel_gems.png");
+    gemDlg->removeFromParent();
 
     tap(944, 712); // close
     frames(1);
