@@ -58,7 +58,14 @@ std::string WaitNextWave::message() const {
 }
 
 void WaitNextWave::updateMsg() {
-    if (UIScaleLabelButton* b = findButton(content_, TagButton)) b->setString(message());
+    UIScaleLabelButton* b = findButton(content_, TagButton);
+    if (!b) return;
+    b->setString(message());
+    // The count-down's width changes with its text and language: keep it centred on the bar.
+    if (eng::LabelTTF* l = b->getLabel()) {
+        eng::Size bar = b->getContentSize(), text = l->getContentSize();
+        b->setLabelOffset(eng::Vec2((bar.width - text.width) / 2, (bar.height - text.height) / 2));
+    }
 }
 
 void WaitNextWave::show() {

@@ -9,6 +9,7 @@
 #include "hud/HudTestSupport.h"
 #include "hud/RangeCircle.h"
 #include "hud/WaitNextWave.h"
+#include <functional>
 #include "data/FS.h"
 #include "progress/SaveGameMng.h"
 #include "progress/UserData.h"
@@ -249,6 +250,21 @@ TEST_F(TowerMenuTest, TheWaitBetweenWavesCountsBattleSeconds) {
     ASSERT_TRUE(w->isShown());
     EXPECT_EQ(w->secondsLeft(), 8);
     EXPECT_EQ(w->message(), "Next wave in 8");
+    // The count-down sits centred on its bar, whatever its width.
+    std::function<UIScaleLabelButton*(eng::Node*)> findBar = [&](eng::Node* n) -> UIScaleLabelButton* {
+        for (eng::Node* c : n->getChildren()) {
+            if (auto* b = dynamic_cast<UIScaleLabelButton*>(c)) return b;
+            if (UIScaleLabelButton* b = findBar(c)) return b;
+        }
+        return nullptr;
+    };
+    UIScaleLabelButton* bar = findBar(w);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->getLabel(), nullptr);
+    eng::Size text = bar->getLabel()->getContentSize(), box = bar->getContentSize();
+    EXPECT_GT(text.width, 0);
+    EXPECT_NEAR(bar->getLabel()->getPosition().x + text.width / 2, box.width / 2, 1);
+    EXPECT_NEAR(bar->getLabel()->getPosition().y + text.height / 2, box.height / 2, 1);
     GamePaused(nullptr); // paused: the count stands
     frames(60);
     EXPECT_EQ(w->secondsLeft(), 8);
